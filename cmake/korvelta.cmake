@@ -1,0 +1,85 @@
+# Registration of what the show directory ships, and its assembly.
+#
+#   korvelta_program(TARGET SHIP_NAME)        a program, copied in under its DOS file name
+#   korvelta_resource(NAME FILE TARGET)        a resource of the archive, made by TARGET
+#   korvelta_show_file(SHIP_NAME FILE TARGET)  a plain data file of the show directory
+#   korvelta_test(NAME SOURCES... LIBS ...)    a GoogleTest executable registered with CTest
+
+function(korvelta_program target ship_name)
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_PROGRAMS "${target}=${ship_name}")
+endfunction()
+
+function(korvelta_resource name file target)
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_RESOURCES "${name}=${file}")
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_RESOURCE_TARGETS ${target})
+endfunction()
+
+function(korvelta_show_file ship_name file target)
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_SHOW_FILES "${ship_name}=${file}")
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_RESOURCE_TARGETS ${target})
+endfunction()
+
+function(korvelta_test name)
+  if(NOT KORVELTA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KORVELTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    KORVELTA_SHOW_DIR="${KORVELTA_SHOW_DIR}"
+    KORVELTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(korvelta_assemble_show)
+  get_property(programs GLOBAL PROPERTY KORVELTA_PROGRAMS)
+  get_property(resources GLOBAL PROPERTY KORVELTA_RESOURCES)
+  get_property(show_files GLOBAL PROPERTY KORVELTA_SHOW_FILES)
+  get_property(resource_targets GLOBAL PROPERTY KORVELTA_RESOURCE_TARGETS)
+
+  set(manifest ${KORVELTA_GEN_DIR}/archive.manifest)
+  set(manifest_text "")
+  set(resource_files "")
+  foreach(entry ${resources})
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 name)
+    list(GET pair 1 file)
+    string(APPEND manifest_text "${name} ${file}\n")
+    list(APPEND resource_files ${file})
+  endforeach()
+  file(GENERATE OUTPUT ${manifest} CONTENT "${manifest_text}")
+
+  set(outputs ${KORVELTA_SHOW_DIR}/KORVELT1.DAT ${KORVELTA_SHOW_DIR}/KORVELT1.TBL)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND mkarchive ${manifest} ${KORVELTA_SHOW_DIR}/KORVELT1.DAT ${KORVELTA_SHOW_DIR}/KORVELT1.TBL
+    DEPENDS mkarchive ${manifest} ${resource_files}
+    COMMENT "Building the resource archive")
+
+  set(copies "")
+  foreach(entry ${programs})
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 target)
+    list(GET pair 1 ship)
+    set(out ${KORVELTA_SHOW_DIR}/${ship})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${out}
+      DEPENDS ${target})
+    list(APPEND copies ${out})
+  endforeach()
+  foreach(entry ${show_files})
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 ship)
+    list(GET pair 1 file)
+    set(out ${KORVELTA_SHOW_DIR}/${ship})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${out}
+      DEPENDS ${file})
+    list(APPEND copies ${out})
+  endforeach()
+  add_custom_target(show ALL DEPENDS ${outputs} ${copies} pcrun)
+  if(resource_targets)
+    add_dependencies(show ${resource_targets})
+  endif()
+endfunction()

@@ -1,0 +1,16 @@
+#include "effects/shared/random.h"
+
+namespace fx {
+namespace {
+constexpr uint32_t kMultiplier = 134775813;
+uint32_t g_seed = 0;
+}  // namespace
+
+uint16_t Random(uint16_t n) {
+    g_seed = g_seed * kMultiplier + 1;
+    return static_cast<uint16_t>((static_cast<uint64_t>(g_seed) * n) >> 32);
+}
+
+void ResetRandom() { g_seed = 0; }
+
+}  // namespace fx

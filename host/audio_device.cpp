@@ -1,0 +1,101 @@
+#include "host/audio_device.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/sound_output.h"
+
+namespace host {
+namespace {
+constexpr int kDeviceRate = 48000;
+constexpr int kDeviceSamples = 512;
+constexpr int kPrebufferMs = 20;
+
+SDL_AudioDeviceID g_device = 0;
+SDL_AudioSpec g_have{};
+SDL_AudioStream* g_stream = nullptr;
+pc::SoundFormat g_stream_format{};
+bool g_playing = false;
+std::atomic<int> g_underruns{0};
+std::vector<uint8_t> g_chunk;
+
+SDL_AudioFormat sdl_format(const pc::SoundFormat& f) { return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB; }
+
+void callback(void*, Uint8* out, int len) {
+    SDL_memset(out, 0, static_cast<size_t>(len));
+    const pc::SoundFormat format = pc::m().sound.format;
+    if (format.rate == 0) {
+        return;
+    }
+    if (g_stream == nullptr || format.rate != g_stream_format.rate || format.channels != g_stream_format.channels ||
+        format.bits != g_stream_format.bits) {
+        if (g_stream != nullptr) {
+            SDL_FreeAudioStream(g_stream);
+        }
+        g_stream = SDL_NewAudioStream(sdl_format(format), format.channels, static_cast<int>(format.rate),
+                                      g_have.format, g_have.channels, g_have.freq);
+        g_stream_format = format;
+        g_playing = false;
+        if (g_stream == nullptr) {
+            return;
+        }
+    }
+    const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());
+    if (n > 0) {
+        SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
+    }
+    const int prebuffer = g_have.freq * kPrebufferMs / 1000 * g_have.channels * 2;
+    if (!g_playing) {
+        if (SDL_AudioStreamAvailable(g_stream) < prebuffer + len) {
+            return;
+        }
+        g_playing = true;
+    }
+    const int got = SDL_AudioStreamGet(g_stream, out, len);
+    if (got < len && !pc::m().sound.ended.load()) {
+        g_underruns.fetch_add(1);
+        g_playing = false;
+    }
+}
+}  // namespace
+
+std::string audio_device_open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return SDL_GetError();
+    }
+    SDL_AudioSpec want{};
+    want.freq = kDeviceRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceSamples;
+    want.callback = callback;
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &g_have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (g_device == 0) {
+        return SDL_GetError();
+    }
+    g_chunk.resize(64 * 1024);
+    SDL_PauseAudioDevice(g_device, 0);
+    return {};
+}
+
+void audio_device_close() {
+    if (g_device != 0) {
+        SDL_CloseAudioDevice(g_device);
+        g_device = 0;
+    }
+    if (g_stream != nullptr) {
+        SDL_FreeAudioStream(g_stream);
+        g_stream = nullptr;
+    }
+}
+
+int audio_device_underruns() { return g_underruns.load(); }
+
+double audio_device_latency_ms() {
+    return g_have.freq == 0 ? 0.0 : 1000.0 * (g_have.samples + g_have.freq * kPrebufferMs / 1000) / g_have.freq;
+}
+
+}  // namespace host

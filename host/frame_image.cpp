@@ -1,0 +1,96 @@
+#include "host/frame_image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+namespace {
+constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v * kMix;
+    h = (h << 27) | (h >> 37);
+    return h * 0xBF58476D1CE4E5B9ull;
+}
+
+uint64_t hash_bytes(uint64_t h, const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        h = mix(h, v);
+    }
+    uint64_t last = 0;
+    std::memcpy(&last, p + i, n - i);
+    return mix(h, last ^ (n << 56));
+}
+}  // namespace
+
+uint64_t frame_hash(const pc::FrameSlot& frame) {
+    uint64_t h = mix(0x243F6A8885A308D3ull, (static_cast<uint64_t>(frame.width) << 16) | frame.height);
+    h = hash_bytes(h, frame.pixels, static_cast<size_t>(frame.width) * frame.height);
+    return hash_bytes(h, frame.palette, sizeof frame.palette);
+}
+
+void frame_rgb(const pc::FrameSlot& frame, std::vector<uint8_t>& out) {
+    const size_t n = static_cast<size_t>(frame.width) * frame.height;
+    out.resize(n * 3);
+    uint8_t lut[768];
+    for (int i = 0; i < 768; ++i) {
+        lut[i] = widen6(frame.palette[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* c = &lut[frame.pixels[i] * 3];
+        out[i * 3 + 0] = c[0];
+        out[i * 3 + 1] = c[1];
+        out[i * 3 + 2] = c[2];
+    }
+}
+
+std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return "cannot create " + path;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (png == nullptr || info == nullptr) {
+        std::fclose(file);
+        return "out of memory writing " + path;
+    }
+    std::vector<uint8_t> rgb;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return "cannot write " + path;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    const bool indexed = frame.kind == pc::FrameKind::graphics;
+    png_set_IHDR(png, info, frame.width, frame.height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    if (indexed) {
+        for (int i = 0; i < 256; ++i) {
+            colours[i] = png_color{widen6(frame.palette[i * 3]), widen6(frame.palette[i * 3 + 1]),
+                                   widen6(frame.palette[i * 3 + 2])};
+        }
+        png_set_PLTE(png, info, colours, 256);
+    } else {
+        frame_rgb(frame, rgb);
+    }
+    png_write_info(png, info);
+    const int stride = indexed ? frame.width : frame.width * 3;
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* row = indexed ? frame.pixels + y * stride : rgb.data() + static_cast<size_t>(y) * stride;
+        png_write_row(png, const_cast<png_bytep>(row));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const bool closed = std::fclose(file) == 0;
+    return closed ? std::string() : "cannot write " + path + " (disk full?)";
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// pcrun's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace host {
+
+struct Options {
+    std::string program;
+    std::vector<std::string> program_args;
+    std::string dir;
+    bool headless = false;
+    std::string record_dir;
+    std::string video_file;
+    std::string frame_log;
+    std::string keys;
+    pc::MachineConfig machine;
+    bool fullscreen = false;
+    int scale = 3;
+    bool show_help = false;
+    bool show_version = false;
+    bool progress = true;
+};
+
+// Fills options; returns an error text (one line) or empty on success.
+std::string parse_options(const std::vector<std::string>& args, Options& options);
+std::string usage_text();
+
+}  // namespace host

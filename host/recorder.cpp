@@ -1,0 +1,151 @@
+#include "host/recorder.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "host/frame_image.h"
+#include "pc/clock.h"
+#include "pc/frame_ring.h"
+#include "pc/futex.h"
+#include "pc/machine.h"
+#include "pc/sound_output.h"
+
+namespace host {
+namespace {
+constexpr uint32_t kSilentRate = 20000;  // the show's replay speed, for a run without sound
+constexpr int64_t kWaitNs = 50 * pc::kNsPerMillisecond;
+
+void frame_loop(Recorder& r) {
+    pc::FrameRing& ring = pc::m().frames;
+    std::FILE* log = nullptr;
+    if (!r.settings.frame_log.empty()) {
+        log = std::fopen(r.settings.frame_log.c_str(), "w");
+        if (log == nullptr) {
+            r.error = "cannot create the frame log " + r.settings.frame_log;
+        }
+    }
+    auto frame = std::make_unique<pc::FrameSlot>();
+    for (;;) {
+        const uint32_t seen = ring.wake.load();
+        int64_t consumed = ring.consumed.load();
+        const int64_t written = ring.written.load();
+        if (consumed >= written) {
+            if (r.finishing.load()) {
+                break;
+            }
+            pc::futex_wait_for(&ring.wake, seen, kWaitNs);
+            continue;
+        }
+        if (!r.settings.every_frame && written - consumed > 1) {
+            consumed = written - 1;  // in real time only the newest frame matters
+        }
+        const pc::FrameSlot& slot = ring.slots[consumed % pc::kFrameSlots];
+        if (!pc::read_frame_slot(slot, *frame)) {
+            if (!r.settings.every_frame) {
+                ring.consumed.store(consumed + 1);
+            }
+            continue;
+        }
+        if (log != nullptr) {
+            std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number), frame->video_mode,
+                         static_cast<unsigned long long>(frame_hash(*frame)));
+        }
+        if (!r.settings.record_dir.empty() && r.error.empty()) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame->number));
+            std::string err = write_frame_png(*frame, r.settings.record_dir + name);
+            if (!err.empty()) {
+                r.error = err;
+            }
+        }
+        r.frames_recorded.fetch_add(1);
+        ring.consumed.store(consumed + 1);
+        ring.wake.fetch_add(1);
+        pc::futex_wake_all(&ring.wake);
+    }
+    if (log != nullptr && std::fclose(log) != 0 && r.error.empty()) {
+        r.error = "cannot write the frame log " + r.settings.frame_log;
+    }
+}
+
+uint64_t sample_frames_at(uint32_t rate, int64_t time_ns) {
+    return static_cast<uint64_t>((static_cast<__int128>(time_ns) * rate) / pc::kNsPerSecond);
+}
+
+void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
+    if (r.settings.record_dir.empty() || r.wav.file != nullptr) {
+        return;
+    }
+    std::string err = wav_open(r.wav, r.settings.record_dir + "/audio.wav", format.rate, format.channels, format.bits);
+    if (!err.empty()) {
+        r.error = err;
+        return;
+    }
+    wav_write_silence(r.wav, sample_frames_at(format.rate, start_ns));
+}
+
+void sound_loop(Recorder& r) {
+    pc::SoundRing& ring = pc::m().sound;
+    std::vector<uint8_t> chunk(64 * 1024);
+    for (;;) {
+        const uint32_t seen = ring.wake.load();
+        if (ring.format.rate != 0) {
+            open_wav(r, ring.format, ring.start_ns);
+        }
+        const size_t n = pc::sound_output_take(chunk.data(), chunk.size());
+        if (n > 0) {
+            wav_write(r.wav, chunk.data(), n);
+            continue;
+        }
+        if (r.finishing.load()) {
+            break;
+        }
+        pc::futex_wait_for(&ring.wake, seen, kWaitNs);
+    }
+}
+}  // namespace
+
+std::string recorder_start(Recorder& r, const RecorderSettings& settings) {
+    r.settings = settings;
+    r.frame_thread = std::thread(frame_loop, std::ref(r));
+    if (settings.drain_sound) {
+        r.sound_thread = std::thread(sound_loop, std::ref(r));
+    }
+    return {};
+}
+
+std::string recorder_finish(Recorder& r) {
+    r.finishing.store(true);
+    pc::Machine& mach = pc::m();
+    mach.frames.wake.fetch_add(1);
+    pc::futex_wake_all(&mach.frames.wake);
+    mach.sound.wake.fetch_add(1);
+    pc::futex_wake_all(&mach.sound.wake);
+    if (r.frame_thread.joinable()) {
+        r.frame_thread.join();
+    }
+    if (r.sound_thread.joinable()) {
+        r.sound_thread.join();
+    }
+    if (!r.settings.record_dir.empty()) {
+        pc::SoundFormat format = mach.sound.format;
+        if (format.rate == 0) {
+            format = pc::SoundFormat{kSilentRate, 2, 16};
+        }
+        open_wav(r, format, mach.sound.start_ns);
+        // The sound runs as long as the show: silence after the card stopped or never started.
+        const uint64_t frames_due = sample_frames_at(format.rate, pc::now_ns());
+        const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
+        const uint64_t frames_have = block == 0 ? 0 : r.wav.data_bytes / block;
+        if (frames_due > frames_have) {
+            wav_write_silence(r.wav, frames_due - frames_have);
+        }
+        std::string err = wav_close(r.wav);
+        if (r.error.empty()) {
+            r.error = err;
+        }
+    }
+    return r.error;
+}
+
+}  // namespace host

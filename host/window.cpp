@@ -1,0 +1,208 @@
+// SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
+// fits, then linearly to the 4:3 rectangle, so pixels stay sharp at any window size.
+// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits.
+#include "host/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "host/frame_image.h"
+#include "host/sdl_keys.h"
+#include "pc/frame_ring.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+constexpr uint8_t kExtendedPrefix = 0xE0;
+
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_source = nullptr;
+SDL_Texture* g_sharp = nullptr;
+int g_source_w = 0, g_source_h = 0, g_sharp_w = 0, g_sharp_h = 0;
+int64_t g_shown = -1;
+bool g_fullscreen = false;
+std::unique_ptr<pc::FrameSlot> g_frame;
+std::vector<uint8_t> g_rgb;
+int g_screenshots = 0;
+
+void ensure_textures(int w, int h, int out_w, int out_h) {
+    if (g_source == nullptr || w != g_source_w || h != g_source_h) {
+        if (g_source != nullptr) {
+            SDL_DestroyTexture(g_source);
+        }
+        g_source = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_SetTextureScaleMode(g_source, SDL_ScaleModeNearest);
+        g_source_w = w;
+        g_source_h = h;
+    }
+    const int k = std::max(1, std::min(out_w / w, out_h / h));
+    if (g_sharp == nullptr || g_sharp_w != w * k || g_sharp_h != h * k) {
+        if (g_sharp != nullptr) {
+            SDL_DestroyTexture(g_sharp);
+        }
+        g_sharp = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * k, h * k);
+        SDL_SetTextureScaleMode(g_sharp, SDL_ScaleModeLinear);
+        g_sharp_w = w * k;
+        g_sharp_h = h * k;
+    }
+}
+
+void present() {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    SDL_Rect dest{0, 0, out_w, out_h};
+    if (out_w * 3 > out_h * 4) {
+        dest.w = out_h * 4 / 3;
+        dest.x = (out_w - dest.w) / 2;
+    } else {
+        dest.h = out_w * 3 / 4;
+        dest.y = (out_h - dest.h) / 2;
+    }
+    ensure_textures(g_frame->width, g_frame->height, dest.w, dest.h);
+    frame_rgb(*g_frame, g_rgb);
+    SDL_UpdateTexture(g_source, nullptr, g_rgb.data(), g_frame->width * 3);
+    SDL_SetRenderTarget(g_renderer, g_sharp);
+    SDL_RenderCopy(g_renderer, g_source, nullptr, nullptr);
+    SDL_SetRenderTarget(g_renderer, nullptr);
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_sharp, nullptr, &dest);
+    SDL_RenderPresent(g_renderer);
+}
+
+bool show_newest() {
+    const pc::FrameRing& ring = pc::m().frames;
+    const int64_t written = ring.written.load();
+    if (written == 0) {
+        return false;
+    }
+    const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
+    if (slot.number == g_shown || !pc::read_frame_slot(slot, *g_frame)) {
+        return false;
+    }
+    g_shown = g_frame->number;
+    present();
+    return true;
+}
+
+void screenshot() {
+    if (g_shown < 0) {
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "korvelta-shot-%lld-%d.png", static_cast<long long>(std::time(nullptr)),
+                  ++g_screenshots);
+    const std::string err = write_frame_png(*g_frame, name);
+    std::fprintf(stderr, err.empty() ? "pcrun: screenshot %s\n" : "pcrun: %s\n", err.empty() ? name : err.c_str());
+}
+
+void pass_key(const SDL_KeyboardEvent& key, bool release) {
+    const ScanCode sc = pc_scan_code(key.keysym.scancode);
+    if (sc.code == 0 || (key.repeat && release)) {
+        return;
+    }
+    if (sc.extended) {
+        pc::queue_scan_code(kExtendedPrefix);
+    }
+    pc::queue_scan_code(static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)));
+}
+}  // namespace
+
+std::string window_open(const WindowSettings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return SDL_GetError();
+    }
+    const int w = 320 * settings.scale;
+    const int h = 240 * settings.scale;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    g_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (g_window == nullptr) {
+        return SDL_GetError();
+    }
+    g_fullscreen = settings.fullscreen;
+    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (g_renderer == nullptr) {
+        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (g_renderer == nullptr) {
+        return SDL_GetError();
+    }
+    g_frame = std::make_unique<pc::FrameSlot>();
+    return {};
+}
+
+bool window_pump(int timeout_ms) {
+    SDL_Event e;
+    bool keep = true;
+    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        do {
+            switch (e.type) {
+                case SDL_QUIT:
+                    keep = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        if (g_shown >= 0) {
+                            present();
+                        }
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    const Uint16 mod = e.key.keysym.mod;
+                    const SDL_Scancode sc = e.key.keysym.scancode;
+                    if ((mod & KMOD_ALT) && sc == SDL_SCANCODE_RETURN) {
+                        if (down && !e.key.repeat) {
+                            g_fullscreen = !g_fullscreen;
+                            SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                        }
+                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
+                        if (down && !e.key.repeat) {
+                            screenshot();
+                        }
+                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9) {
+                        keep = false;
+                    } else {
+                        pass_key(e.key, !down);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        } while (SDL_PollEvent(&e));
+    }
+    show_newest();
+    return keep;
+}
+
+void window_close() {
+    if (g_sharp != nullptr) {
+        SDL_DestroyTexture(g_sharp);
+    }
+    if (g_source != nullptr) {
+        SDL_DestroyTexture(g_source);
+    }
+    if (g_renderer != nullptr) {
+        SDL_DestroyRenderer(g_renderer);
+    }
+    if (g_window != nullptr) {
+        SDL_DestroyWindow(g_window);
+    }
+    g_sharp = g_source = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
+}
+
+}  // namespace host

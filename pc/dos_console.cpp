@@ -1,0 +1,51 @@
+// Console output over the BIOS teletype, echoed line by line to standard output.
+#include "pc/dos_console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "pc/bios_video.h"
+
+namespace pc {
+namespace {
+uint8_t g_colour = kLightGrey;
+std::string g_line;
+
+void echo(char c) {
+    if (c == '\n') {
+        std::fwrite(g_line.data(), 1, g_line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        g_line.clear();
+    } else if (c != '\r') {
+        g_line.push_back(c);
+    }
+}
+}  // namespace
+
+void console_write(const std::string& text) {
+    for (char c : text) {
+        if (c == '\n') {
+            bios_teletype('\r', g_colour);
+        }
+        bios_teletype(static_cast<uint8_t>(c), g_colour);
+        echo(c);
+    }
+}
+
+void console_write_line(const std::string& text) { console_write(text + "\n"); }
+
+void console_set_colour(uint8_t attribute) { g_colour = attribute; }
+
+uint8_t console_colour() { return g_colour; }
+
+void console_clear() { bios_clear_screen(g_colour); }
+
+void console_flush() {
+    if (!g_line.empty()) {
+        echo('\n');
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,235 @@
+// DOS file handles (functions 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek).
+// Names are plain 8.3 names of the current directory, compared without regard to case as DOS
+// did; a name with a path separator is refused, so no program reaches outside its directory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/dos.h"
+#include "pc/dos_console.h"
+#include "pc/dos_files_internal.h"
+#include "pc/interrupts.h"
+
+namespace pc {
+namespace {
+constexpr int kFirstFileHandle = 5;
+constexpr int kMaxHandles = 20;
+int g_host_fd[kMaxHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+bool plain_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (char c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string write_dir() {
+    const char* dir = std::getenv(kWriteDirVariable);
+    return dir == nullptr ? std::string() : std::string(dir);
+}
+
+std::string find_in(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return {};
+    }
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = dir + "/" + e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+uint16_t dos_error_from_errno(int err) {
+    switch (err) {
+        case ENOENT:
+            return kDosFileNotFound;
+        case ENOTDIR:
+            return kDosPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return kDosTooManyOpenFiles;
+        default:
+            return kDosAccessDenied;
+    }
+}
+
+int free_handle() {
+    for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
+        if (g_host_fd[h] < 0) {
+            return h;
+        }
+    }
+    return -1;
+}
+
+DosResult open_host(const std::string& path, int flags) {
+    const int handle = free_handle();
+    if (handle < 0) {
+        return {kDosTooManyOpenFiles, 0};
+    }
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {dos_error_from_errno(errno), 0};
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        return {kDosAccessDenied, 0};
+    }
+    g_host_fd[handle] = fd;
+    return {kDosOk, static_cast<uint32_t>(handle)};
+}
+
+bool valid_file_handle(int handle) {
+    return handle >= kFirstFileHandle && handle < kMaxHandles && g_host_fd[handle] >= 0;
+}
+}  // namespace
+
+std::string find_dos_file(const std::string& name) {
+    if (!plain_name(name)) {
+        return {};
+    }
+    const std::string overlay = write_dir();
+    if (!overlay.empty()) {
+        std::string path = find_in(overlay, name);
+        if (!path.empty()) {
+            return path;
+        }
+    }
+    return find_in(".", name);
+}
+
+DosResult dos_open(const std::string& name, OpenMode mode) {
+    service_interrupts();
+    if (!plain_name(name)) {
+        return {kDosPathNotFound, 0};
+    }
+    std::string path = find_dos_file(name);
+    if (path.empty()) {
+        return {kDosFileNotFound, 0};
+    }
+    const int flags = mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
+    return open_host(path, flags);
+}
+
+DosResult dos_create(const std::string& name) {
+    service_interrupts();
+    if (!plain_name(name)) {
+        return {kDosPathNotFound, 0};
+    }
+    const std::string overlay = write_dir();
+    std::string path;
+    if (!overlay.empty()) {
+        mkdir(overlay.c_str(), 0755);
+        path = find_in(overlay, name);
+        if (path.empty()) {
+            path = overlay + "/" + name;
+        }
+    } else {
+        path = find_in(".", name);
+        if (path.empty()) {
+            path = name;
+        }
+    }
+    return open_host(path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+DosResult dos_read(int handle, void* buffer, uint32_t count) {
+    service_interrupts();
+    if (!valid_file_handle(handle)) {
+        return {kDosInvalidHandle, 0};
+    }
+    uint32_t total = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (total < count) {
+        const ssize_t got = read(g_host_fd[handle], out + total, count - total);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return {kDosAccessDenied, total};
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<uint32_t>(got);
+    }
+    return {kDosOk, total};
+}
+
+DosResult dos_write(int handle, const void* buffer, uint32_t count) {
+    service_interrupts();
+    if (handle == kStdOut) {
+        console_write(std::string(static_cast<const char*>(buffer), count));
+        return {kDosOk, count};
+    }
+    if (!valid_file_handle(handle)) {
+        return {kDosInvalidHandle, 0};
+    }
+    uint32_t total = 0;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    while (total < count) {
+        const ssize_t put = write(g_host_fd[handle], in + total, count - total);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            // A full disk: DOS reports the short count; the caller decides.
+            return {kDosOk, total};
+        }
+        total += static_cast<uint32_t>(put);
+    }
+    return {kDosOk, total};
+}
+
+DosResult dos_seek(int handle, int64_t offset, SeekFrom from) {
+    service_interrupts();
+    if (!valid_file_handle(handle)) {
+        return {kDosInvalidHandle, 0};
+    }
+    const int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
+    const off_t pos = lseek(g_host_fd[handle], offset, whence);
+    if (pos < 0) {
+        return {kDosAccessDenied, 0};
+    }
+    return {kDosOk, static_cast<uint32_t>(pos)};
+}
+
+DosResult dos_close(int handle) {
+    service_interrupts();
+    if (!valid_file_handle(handle)) {
+        return {kDosInvalidHandle, 0};
+    }
+    const int rc = close(g_host_fd[handle]);
+    g_host_fd[handle] = -1;
+    // A close that cannot flush (a full disk) is a write error.
+    return {rc == 0 ? kDosOk : kDosAccessDenied, 0};
+}
+
+void close_all_files() {
+    for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
+        if (g_host_fd[h] >= 0) {
+            close(g_host_fd[h]);
+            g_host_fd[h] = -1;
+        }
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// DOS process services: arguments, environment, exit routines, terminate.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/boot.h"
+#include "pc/dos.h"
+#include "pc/dos_files_internal.h"
+#include "pc/interrupts.h"
+
+namespace pc {
+namespace {
+constexpr int kMaxExitRoutines = 32;
+void (*g_exit_routines[kMaxExitRoutines])() = {};
+int g_exit_count = 0;
+}  // namespace
+
+const std::vector<std::string>& dos_arguments() { return program_arguments(); }
+
+std::string dos_getenv(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+void dos_add_exit_routine(void (*routine)()) {
+    if (g_exit_count < kMaxExitRoutines) {
+        g_exit_routines[g_exit_count++] = routine;
+    }
+}
+
+void dos_terminate(uint8_t code) {
+    while (g_exit_count > 0) {
+        void (*routine)() = g_exit_routines[--g_exit_count];
+        routine();
+    }
+    close_all_files();
+    std::fflush(stdout);
+    _exit(code);
+}
+
+}  // namespace pc

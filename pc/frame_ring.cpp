@@ -1,0 +1,51 @@
+#include "pc/frame_ring.h"
+
+#include <cstring>
+
+#include "pc/futex.h"
+#include "pc/run_control.h"
+#include "pc/vga_scanout.h"
+
+namespace pc {
+
+void publish_frame(int64_t number) {
+    FrameRing& ring = m().frames;
+    const int64_t index = ring.written.load();
+    if (is_headless()) {
+        for (;;) {
+            const uint32_t seen = ring.wake.load();
+            if (index - ring.consumed.load() < kFrameSlots) {
+                break;
+            }
+            if (run_stopping()) {
+                end_run();
+            }
+            futex_wait_for(&ring.wake, seen, 100 * 1000000);
+        }
+    }
+    FrameSlot& slot = ring.slots[index % kFrameSlots];
+    slot.sequence.fetch_add(1, std::memory_order_acq_rel);
+    slot.number = number;
+    render_display(slot);
+    slot.sequence.fetch_add(1, std::memory_order_acq_rel);
+    ring.written.store(index + 1);
+    ring.wake.fetch_add(1);
+    futex_wake_all(&ring.wake);
+}
+
+bool read_frame_slot(const FrameSlot& slot, FrameSlot& out) {
+    const uint32_t before = slot.sequence.load(std::memory_order_acquire);
+    if (before & 1) {
+        return false;
+    }
+    out.number = slot.number;
+    out.kind = slot.kind;
+    out.video_mode = slot.video_mode;
+    out.width = slot.width;
+    out.height = slot.height;
+    std::memcpy(out.palette, slot.palette, sizeof out.palette);
+    std::memcpy(out.pixels, slot.pixels, static_cast<size_t>(slot.width) * slot.height);
+    return slot.sequence.load(std::memory_order_acquire) == before;
+}
+
+}  // namespace pc

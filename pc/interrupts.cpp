@@ -1,0 +1,82 @@
+// Vector table and interrupt delivery (keyboard IRQ 1, timer IRQ 0, controller port 20h).
+#include "pc/interrupts.h"
+
+#include <unistd.h>
+
+#include "pc/bios_keyboard.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/timer.h"
+
+namespace pc {
+namespace {
+InterruptHandler g_vectors[256] = {};
+bool g_vectors_ready = false;
+bool g_timer_in_service = false;
+
+void ensure_vectors() {
+    if (!g_vectors_ready) {
+        g_vectors[kKeyboardVector] = bios_keyboard_interrupt;
+        g_vectors_ready = true;
+    }
+}
+
+void deliver_keyboard() {
+    KeyboardState& kb = m().keyboard;
+    while (!kb.in_service && key_queued() && is_foreground()) {
+        latch_next_scan_code();
+        kb.in_service = 1;
+        ensure_vectors();
+        if (g_vectors[kKeyboardVector] != nullptr) {
+            g_vectors[kKeyboardVector]();
+        } else {
+            kb.in_service = 0;
+        }
+    }
+}
+}  // namespace
+
+InterruptHandler get_vector(uint8_t number) {
+    ensure_vectors();
+    return g_vectors[number];
+}
+
+void set_vector(uint8_t number, InterruptHandler handler) {
+    ensure_vectors();
+    g_vectors[number] = handler;
+}
+
+bool is_foreground() { return m().foreground_pid.load() == getpid(); }
+
+void service_timer() {
+    if (g_timer_in_service || !timer_owned_here()) {
+        return;
+    }
+    g_timer_in_service = true;
+    while (timer_tick_due(now_ns())) {
+        ensure_vectors();
+        if (g_vectors[kTimerVector] != nullptr) {
+            g_vectors[kTimerVector]();
+        }
+        timer_tick_taken();
+    }
+    g_timer_in_service = false;
+}
+
+void service_interrupts() {
+    if (machine() == nullptr) {
+        return;
+    }
+    publish_due_frames();
+    service_timer();
+    deliver_keyboard();
+}
+
+void pic_write(uint8_t value) {
+    if (value == kEndOfInterrupt) {
+        m().keyboard.in_service = 0;
+    }
+}
+
+}  // namespace pc

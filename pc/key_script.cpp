@@ -1,0 +1,179 @@
+#include "pc/key_script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+
+namespace pc {
+namespace {
+constexpr int64_t kStrokeNs = 50 * kNsPerMillisecond;
+constexpr uint8_t kExtended = 0xE0;
+constexpr uint8_t kLeftShiftMake = 0x2A;
+constexpr int64_t kMaxScriptNs = 24LL * 3600 * kNsPerSecond;
+
+struct KeyName {
+    const char* name;
+    uint8_t code;
+    bool extended;
+};
+
+constexpr KeyName kNames[] = {
+    {"esc", 0x01, false},   {"enter", 0x1C, false}, {"backspace", 0x0E, false}, {"space", 0x39, false},
+    {"tab", 0x0F, false},   {"f1", 0x3B, false},    {"f2", 0x3C, false},        {"f3", 0x3D, false},
+    {"f4", 0x3E, false},    {"f5", 0x3F, false},    {"f6", 0x40, false},        {"f7", 0x41, false},
+    {"f8", 0x42, false},    {"f9", 0x43, false},    {"f10", 0x44, false},       {"f11", 0x57, false},
+    {"f12", 0x58, false},   {"up", 0x48, true},     {"down", 0x50, true},       {"left", 0x4B, true},
+    {"right", 0x4D, true},
+};
+
+constexpr char kLetterRows[] = "qwertyuiop";     // 10h..19h
+constexpr char kLetterRow2[] = "asdfghjkl";      // 1Eh..26h
+constexpr char kLetterRow3[] = "zxcvbnm";        // 2Ch..32h
+
+bool lookup(const std::string& name, uint8_t& code, bool& extended) {
+    extended = false;
+    for (const KeyName& k : kNames) {
+        if (name == k.name) {
+            code = k.code;
+            extended = k.extended;
+            return true;
+        }
+    }
+    if (name.size() != 1) {
+        return false;
+    }
+    const char c = name[0];
+    if (c >= '1' && c <= '9') {
+        code = static_cast<uint8_t>(0x02 + (c - '1'));
+        return true;
+    }
+    if (c == '0') {
+        code = 0x0B;
+        return true;
+    }
+    for (int i = 0; kLetterRows[i]; ++i) {
+        if (kLetterRows[i] == c) {
+            code = static_cast<uint8_t>(0x10 + i);
+            return true;
+        }
+    }
+    for (int i = 0; kLetterRow2[i]; ++i) {
+        if (kLetterRow2[i] == c) {
+            code = static_cast<uint8_t>(0x1E + i);
+            return true;
+        }
+    }
+    for (int i = 0; kLetterRow3[i]; ++i) {
+        if (kLetterRow3[i] == c) {
+            code = static_cast<uint8_t>(0x2C + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse_time(const std::string& text, int64_t& ns) {
+    if (text.size() >= 2 && text[0] == '@') {
+        char* end = nullptr;
+        const long long frame = std::strtoll(text.c_str() + 1, &end, 10);
+        if (*end != '\0' || frame < 0 || frame > 10000000) {
+            return false;
+        }
+        ns = retrace_time_ns(frame);
+        return true;
+    }
+    if (text.size() < 2 || text.back() != 's') {
+        return false;
+    }
+    const std::string number = text.substr(0, text.size() - 1);
+    if (number.find_first_not_of("0123456789.") != std::string::npos || number.find('.') != number.rfind('.') ||
+        number == ".") {
+        return false;
+    }
+    const double seconds = std::strtod(number.c_str(), nullptr);
+    if (!(seconds >= 0) || seconds * kNsPerSecond > static_cast<double>(kMaxScriptNs)) {
+        return false;
+    }
+    ns = static_cast<int64_t>(seconds * kNsPerSecond + 0.5);
+    return true;
+}
+
+struct Event {
+    int64_t time;
+    int order;
+    uint8_t code;
+};
+
+void add(std::vector<Event>& events, int64_t time, uint8_t code, bool extended) {
+    if (extended) {
+        events.push_back({time, static_cast<int>(events.size()), kExtended});
+    }
+    events.push_back({time, static_cast<int>(events.size()), code});
+}
+}  // namespace
+
+std::string parse_key_script(const std::string& text, KeyScript& script) {
+    std::vector<Event> events;
+    std::istringstream in(text);
+    std::string item;
+    while (in >> item) {
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) {
+            return "key script item \"" + item + "\" is not TIME:KEY";
+        }
+        int64_t time = 0;
+        if (!parse_time(item.substr(0, colon), time)) {
+            return "key script item \"" + item + "\" has a bad time (use 2.5s or @FRAME)";
+        }
+        std::string key = item.substr(colon + 1);
+        enum class Half { both, press, release } half = Half::both;
+        if (key.rfind("press:", 0) == 0) {
+            half = Half::press;
+            key = key.substr(6);
+        } else if (key.rfind("release:", 0) == 0) {
+            half = Half::release;
+            key = key.substr(8);
+        }
+        bool shifted = false;
+        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+            shifted = true;
+            key[0] = static_cast<char>(key[0] - 'A' + 'a');
+        }
+        uint8_t code = 0;
+        bool extended = false;
+        if (!lookup(key, code, extended)) {
+            return "key script item \"" + item + "\" names an unknown key";
+        }
+        if (half != Half::release) {
+            if (shifted) {
+                add(events, time, kLeftShiftMake, false);
+            }
+            add(events, time, code, extended);
+        }
+        if (half != Half::press) {
+            const int64_t up = half == Half::both ? time + kStrokeNs : time;
+            add(events, up, static_cast<uint8_t>(code | kBreakBit), extended);
+            if (shifted) {
+                add(events, up, kLeftShiftMake | kBreakBit, false);
+            }
+        }
+    }
+    if (events.size() > static_cast<size_t>(kMaxScriptedKeys) / 2) {
+        return "key script has too many keys";
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    script.count = static_cast<int32_t>(events.size());
+    script.next = 0;
+    script.exhausted_enter_ns = -1;
+    for (size_t i = 0; i < events.size(); ++i) {
+        script.keys[i] = ScriptedKey{events[i].time, events[i].code};
+    }
+    return {};
+}
+
+}  // namespace pc

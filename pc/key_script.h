@@ -1,0 +1,19 @@
+// Scripted keys for headless runs: items "TIME:KEY" separated by blanks.
+//
+// TIME is machine time ("2.5s") or a frame ("@140"); KEY is a key name (esc, enter, backspace,
+// space, tab, f1..f12, a..z, 0..9, up, down, left, right), a capital letter for Shift with it,
+// or "press:KEY" / "release:KEY" for one half of a stroke. A bare name presses the key and
+// releases it 50 ms later.
+#pragma once
+
+#include <string>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+// Fills script with the scan codes in time order; returns an error text naming the bad
+// item, empty on success.
+std::string parse_key_script(const std::string& text, KeyScript& script);
+
+}  // namespace pc

@@ -1,0 +1,72 @@
+// The shared machine block: created by pcrun in a memory file, mapped by every program.
+#include "pc/machine.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace pc {
+namespace {
+Machine* g_machine = nullptr;
+
+Machine* map_machine(int fd) {
+    void* p = mmap(nullptr, sizeof(Machine), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        return nullptr;
+    }
+    return static_cast<Machine*>(p);
+}
+}  // namespace
+
+Machine* machine() { return g_machine; }
+
+int create_machine(const MachineConfig& config) {
+    int fd = memfd_create("korvelta-machine", 0);  // no close-on-exec: children inherit it
+    if (fd < 0) {
+        return -1;
+    }
+    if (ftruncate(fd, sizeof(Machine)) != 0) {
+        close(fd);
+        return -1;
+    }
+    Machine* mach = map_machine(fd);
+    if (mach == nullptr) {
+        close(fd);
+        return -1;
+    }
+    new (mach) Machine{};
+    mach->magic = kMachineMagic;
+    mach->version = kMachineVersion;
+    mach->config = config;
+    mach->owner_pid = getpid();
+    g_machine = mach;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", fd);
+    setenv(kMachineFdVariable, text, 1);
+    return fd;
+}
+
+bool attach_machine_from_environment() {
+    const char* text = std::getenv(kMachineFdVariable);
+    if (text == nullptr) {
+        return false;
+    }
+    char* end = nullptr;
+    long fd = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || fd < 0) {
+        return false;
+    }
+    Machine* mach = map_machine(static_cast<int>(fd));
+    if (mach == nullptr || mach->magic != kMachineMagic || mach->version != kMachineVersion) {
+        return false;
+    }
+    g_machine = mach;
+    return true;
+}
+
+bool is_headless() { return g_machine != nullptr && g_machine->config.headless != 0; }
+
+}  // namespace pc

@@ -1,0 +1,206 @@
+// The machine: one shared memory block that every program of a run maps.
+//
+// The first process of a run (pcrun) creates it; every program EXECed inside the run inherits
+// its file descriptor and maps the same pages, so video memory, the DAC, the keyboard, the
+// clock and the sound output outlive each program as they outlive a DOS program on a PC.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
+inline constexpr uint32_t kMachineVersion = 3;
+
+inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
+inline constexpr size_t kTextMemoryBytes = 32 * 1024;
+inline constexpr int kScanQueueSize = 256;
+inline constexpr int kBiosKeyBufferSize = 16;
+inline constexpr int kMaxScriptedKeys = 8192;
+inline constexpr int kFrameSlots = 8;
+inline constexpr int kGraphicsWidth = 320;
+inline constexpr int kGraphicsHeight = 200;
+inline constexpr int kTextWidth = 720;
+inline constexpr int kTextHeight = 400;
+inline constexpr size_t kSoundRingBytes = 1 << 20;
+inline constexpr int kPathBytes = 1024;
+
+enum class CpuClass : uint8_t { i8086 = 0, i286 = 1, i386 = 2 };
+enum class Adapter : uint8_t { vga = 0, ega = 1 };
+enum class SoundCard : uint8_t { none, sb, sbpro, sb16, pas, pasplus, pas16, aria, gus };
+
+struct SoundCardConfig {
+    SoundCard card = SoundCard::sb16;
+    uint16_t port = 0x220;
+    uint8_t irq = 7;
+    uint8_t dma = 1;
+    uint8_t high_dma = 5;
+    uint8_t virtual_dma = 0;  // the machine offers virtual DMA services
+};
+
+struct MachineConfig {
+    uint8_t headless = 0;
+    CpuClass cpu = CpuClass::i386;
+    Adapter adapter = Adapter::vga;
+    SoundCardConfig sound;
+    int64_t start_time_of_day_ns = 12LL * 3600 * 1000000000;  // 12:00:00.00
+    int64_t max_machine_ns = 0;                               // 0: no limit
+    uint8_t audio_device = 1;                                 // the host plays the sound ring
+};
+
+struct VgaRegisters {
+    uint8_t sequencer_index = 0;
+    uint8_t sequencer[8] = {};
+    uint8_t graphics_index = 0;
+    uint8_t graphics[16] = {};
+    uint8_t crtc_index = 0;
+    uint8_t crtc[32] = {};
+    uint8_t attribute_index = 0;
+    uint8_t attribute_flip_flop = 0;  // 0: next write to 3C0h is an index
+    uint8_t attribute[32] = {};
+    uint8_t misc_output = 0;
+    uint8_t dac_write_index = 0;
+    uint8_t dac_read_index = 0;
+    uint8_t dac_write_component = 0;
+    uint8_t dac_read_component = 0;
+    uint8_t dac_pending[3] = {};
+    uint8_t dac_pel_mask = 0xFF;
+    uint8_t dac[768] = {};
+    uint8_t video_mode = 3;
+    uint8_t status_last = 0xFF;  // last value a poll of input status 1 returned
+};
+
+struct TextState {
+    uint8_t cursor_row = 0;
+    uint8_t cursor_col = 0;
+    uint8_t cursor_visible = 1;
+    uint8_t graphics_color = 15;  // teletype colour in graphics modes
+};
+
+struct KeyboardState {
+    std::atomic<uint32_t> queue_head{0};  // written by the consumer
+    std::atomic<uint32_t> queue_tail{0};  // written by the producer
+    uint8_t queue[kScanQueueSize] = {};
+    uint8_t data_latch = 0;     // what port 60h reads
+    uint8_t control_61 = 0;     // port 61h
+    uint8_t in_service = 0;     // interrupt controller: IRQ 1 awaits its end-of-interrupt
+    uint16_t bios_buffer[kBiosKeyBufferSize] = {};
+    uint8_t bios_head = 0;
+    uint8_t bios_tail = 0;
+    uint8_t shift_state = 0;    // BIOS flag byte: bit 0/1 shift, 2 ctrl, 3 alt, 6 caps lock
+    uint8_t extended_prefix = 0;
+    std::atomic<uint32_t> arrivals{0};  // futex word: bumped whenever a code is queued
+};
+
+struct ScriptedKey {
+    int64_t time_ns;  // machine time at which the code arrives
+    uint8_t scan_code;
+};
+
+struct KeyScript {
+    int32_t count = 0;
+    int32_t next = 0;
+    int64_t exhausted_enter_ns = -1;  // pending automatic Enter once the script has run out
+    ScriptedKey keys[kMaxScriptedKeys];
+};
+
+struct ClockState {
+    std::atomic<int64_t> virtual_ns{0};   // machine time in virtual (headless) mode
+    int64_t host_epoch_ns = 0;             // host monotonic time at machine time 0 (real time)
+    std::atomic<int64_t> last_frame{-1};   // newest frame number published
+    std::atomic<uint32_t> ticks{0};        // futex word: bumped whenever the clock moves on
+    std::atomic<uint8_t> stop{0};          // the run is over: every wait returns, programs end
+};
+
+enum class FrameKind : uint8_t { graphics = 0, text = 1 };
+
+struct FrameSlot {
+    std::atomic<uint32_t> sequence{0};  // odd while being written
+    int64_t number = 0;
+    FrameKind kind = FrameKind::graphics;
+    uint8_t video_mode = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t palette[768] = {};  // 6-bit DAC values
+    uint8_t pixels[kTextWidth * kTextHeight] = {};
+};
+
+struct FrameRing {
+    std::atomic<int64_t> written{0};   // frames published so far
+    std::atomic<int64_t> consumed{0};  // frames the recorder has taken (headless only)
+    std::atomic<uint32_t> wake{0};     // futex word for both sides
+    FrameSlot slots[kFrameSlots];
+};
+
+struct SoundFormat {
+    uint32_t rate = 0;  // 0: the card's output has not started
+    uint8_t channels = 0;
+    uint8_t bits = 0;
+};
+
+struct SoundRing {
+    SoundFormat format;
+    int64_t start_ns = 0;               // machine time of the first sample
+    std::atomic<uint64_t> written{0};   // bytes
+    std::atomic<uint64_t> consumed{0};  // bytes
+    std::atomic<uint32_t> wake{0};
+    std::atomic<uint8_t> ended{0};
+    uint8_t data[kSoundRingBytes];
+};
+
+struct SoundCardState {
+    uint8_t dsp_reset = 0;
+    uint8_t dsp_ready = 0;
+    uint8_t dsp_out[4] = {};
+    uint8_t dsp_out_count = 0;
+    uint8_t dsp_command = 0;
+    uint8_t pit_owner_set = 0;
+};
+
+struct TimerState {
+    uint16_t divisor = 0;     // 0: 65536, the BIOS rate
+    uint8_t latch_low = 0;
+    uint8_t write_phase = 0;  // low byte next, then high byte
+    int64_t origin_ns = 0;    // machine time at which the divisor was set
+    int32_t owner_pid = 0;    // the process whose interrupt 8 vector receives the ticks
+};
+
+struct Machine {
+    uint32_t magic;
+    uint32_t version;
+    MachineConfig config;
+    std::atomic<int32_t> owner_pid{0};       // pcrun: the run ends with it
+    std::atomic<int32_t> foreground_pid{0};  // the program in front: it receives keys
+    ClockState clock;
+    VgaRegisters vga;
+    TextState text;
+    KeyboardState keyboard;
+    TimerState timer;
+    SoundCardState sound_card;
+    KeyScript script;
+    char environment_ultrasnd[64] = {};
+    char record_dir[kPathBytes] = {};
+    alignas(64) uint8_t vga_memory[kVgaMemoryBytes];
+    alignas(64) uint8_t text_memory[kTextMemoryBytes];
+    uint8_t font_8x16[256 * 16];
+    uint8_t font_8x8[256 * 8];
+    FrameRing frames;
+    SoundRing sound;
+};
+
+// The block of this process, or nullptr before attach.
+Machine* machine();
+inline Machine& m() { return *machine(); }
+
+// Creates a new machine in a memory file that children inherit; returns its descriptor.
+int create_machine(const MachineConfig& config);
+// Maps the machine whose descriptor is named in the environment; false when there is none.
+bool attach_machine_from_environment();
+// The environment variable that carries the descriptor to children.
+inline constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";
+
+bool is_headless();
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+// The sound card's output: a ring of samples in the card's own format, which the host plays
+// on the audio device or writes, sample for sample, to a WAV file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+// The card starts playing in this format at the current machine time.
+void sound_output_start(const SoundFormat& format);
+// Appends samples. Headless, waits while the recorder is a ring behind (nothing is lost); in
+// real time a ring that nobody drains drops what does not fit.
+void sound_output_write(const uint8_t* bytes, size_t count);
+// The card stops (end of the show).
+void sound_output_stop();
+
+// Consumer side: bytes that wait, and taking them.
+size_t sound_output_available();
+size_t sound_output_take(uint8_t* out, size_t max);
+
+}  // namespace pc

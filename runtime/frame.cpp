@@ -1,0 +1,213 @@
+#include "runtime/frame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/bios_video.h"
+#include "pc/dos.h"
+#include "pc/dos_console.h"
+#include "pc/interrupts.h"
+#include "pc/keyboard.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
+#include "runtime/archive.h"
+#include "runtime/video.h"
+
+namespace runtime {
+
+volatile bool Standalone = true;
+volatile bool EscPressed = false;
+volatile bool F10Pressed = false;
+volatile bool ArchiveMissing = false;
+volatile bool StopFlag = false;
+
+namespace {
+constexpr int kMaxBuffers = 32;
+constexpr uintptr_t kParagraph = 16;
+
+FrameConfig g_config;
+pc::InterruptHandler g_saved_keyboard_vector = nullptr;
+bool g_vector_saved = false;
+uint8_t* g_buffers[kMaxBuffers] = {};
+uint32_t g_buffer_sizes[kMaxBuffers] = {};
+int g_buffer_count = 0;
+constexpr int kMaxSpacers = 64;
+void* g_spacers[kMaxSpacers] = {};
+int g_spacer_count = 0;
+
+void restore_keyboard_vector() {
+    if (g_vector_saved) {
+        pc::set_vector(pc::kKeyboardVector, g_saved_keyboard_vector);
+    }
+}
+
+void release_buffers() {
+    std::FILE* log = nullptr;
+    if (const char* path = std::getenv(kHeapLogVariable); path != nullptr) {
+        log = std::fopen(path, "w");
+    }
+    for (int i = 0; i < g_buffer_count; ++i) {
+        std::free(g_buffers[i]);
+        if (log != nullptr) {
+            std::fprintf(log, "%u\n", g_buffer_sizes[i]);
+        }
+    }
+    if (log != nullptr) {
+        std::fclose(log);
+    }
+    g_buffer_count = 0;
+}
+
+void set_mode(uint8_t mode) {
+    if (g_config.video_routines) {
+        SetVideoMode(mode);
+    } else {
+        pc::bios_set_video_mode(mode);
+    }
+}
+
+[[noreturn]] void end_at_once() {
+    restore_keyboard_vector();
+    pc::dos_terminate(kExitDone);
+}
+
+[[noreturn]] void take_missing_exit(MissingExit exit) {
+    switch (exit) {
+        case MissingExit::exit_part:
+            ExitPart();
+        case MissingExit::file_error:
+            FileErrorExit();
+        case MissingExit::end_at_once:
+            end_at_once();
+    }
+    FileErrorExit();
+}
+
+void register_buffer(uint8_t* block, uint32_t bytes) {
+    if (block == nullptr || g_buffer_count == kMaxBuffers) {
+        pc::runtime_error(pc::kRuntimeHeapOverflow);
+    }
+    g_buffers[g_buffer_count] = block;
+    g_buffer_sizes[g_buffer_count] = bytes;
+    ++g_buffer_count;
+}
+}  // namespace
+
+void StartPart(const FrameConfig& config) {
+    g_config = config;
+    Standalone = true;
+    EscPressed = false;
+    F10Pressed = false;
+    ArchiveMissing = false;
+    StopFlag = false;
+    g_saved_keyboard_vector = pc::get_vector(pc::kKeyboardVector);
+    g_vector_saved = true;
+    // Every way out, a run-time error included, writes the keyboard vector back.
+    pc::dos_add_exit_routine(restore_keyboard_vector);
+    const auto& args = pc::dos_arguments();
+    if (args.size() == 1 && args[0] == kDemoRunTail) {
+        Standalone = false;
+    }
+}
+
+void EnterStandaloneMode() {
+    if (Standalone) {
+        set_mode(pc::kMode13h);
+    }
+}
+
+void InstallKeyboardHandler() { pc::set_vector(pc::kKeyboardVector, KeyboardHandler); }
+
+void OpenPartArchive() {
+    if (OpenArchive()) {
+        ArchiveMissing = true;
+        take_missing_exit(g_config.archive_missing);
+    }
+}
+
+void FindPartResource(const std::string& name) {
+    if (FindResource(name)) {
+        take_missing_exit(g_config.resource_missing);
+    }
+}
+
+uint8_t* AllocBuffer(uint32_t bytes) {
+    auto* block = static_cast<uint8_t*>(std::malloc(bytes));
+    register_buffer(block, bytes);
+    return block;
+}
+
+uint8_t* AllocAlignedScreen() {
+    for (;;) {
+        auto* block = static_cast<uint8_t*>(std::malloc(kScreenBytes));
+        if (block == nullptr) {
+            pc::runtime_error(pc::kRuntimeHeapOverflow);
+        }
+        if (reinterpret_cast<uintptr_t>(block) % kParagraph == 0) {
+            register_buffer(block, kScreenBytes);
+            return block;
+        }
+        std::free(block);
+        // The one-byte blocks stay until the program ends, so the next try lands elsewhere.
+        if (g_spacer_count < kMaxSpacers) {
+            g_spacers[g_spacer_count++] = std::malloc(1);
+        }
+    }
+}
+
+void ExitPart() {
+    if (g_config.restore_display != nullptr) {
+        g_config.restore_display();
+    }
+    restore_keyboard_vector();
+    release_buffers();
+    if (g_config.uses_archive) {
+        (void)CloseArchive();
+    }
+    if (Standalone) {
+        set_mode(pc::kTextMode3);
+    }
+    if (F10Pressed) {
+        pc::dos_terminate(kExitEndShow);
+    }
+    if (ArchiveMissing) {
+        pc::dos_terminate(kExitCannotRun);
+    }
+    if (!EscPressed) {
+        pc::dos_terminate(kExitDone);
+    }
+    std::memset(pc::video_window(), 0, kScreenBytes);
+    pc::dos_terminate(kExitSkipped);
+}
+
+void FileErrorExit() {
+    restore_keyboard_vector();
+    release_buffers();
+    (void)CloseArchive();
+    set_mode(pc::kTextMode3);
+    pc::console_write_line("File Error !");
+    pc::dos_terminate(kExitCannotRun);
+}
+
+void KeyboardHandler() {
+    const uint8_t code = pc::inp(pc::kKeyboardDataPort);
+    const uint8_t control = pc::inp(pc::kKeyboardControlPort);
+    pc::outp(pc::kKeyboardControlPort, control | 0x80);
+    pc::outp(pc::kKeyboardControlPort, control & 0x7F);
+    if (code == kEscRelease) {
+        StopFlag = true;
+        EscPressed = true;
+        pc::outp(pc::kPicCommandPort, pc::kEndOfInterrupt);
+        ExitPart();
+    }
+    if (code == kF10Press) {
+        StopFlag = true;
+        F10Pressed = true;
+        pc::outp(pc::kPicCommandPort, pc::kEndOfInterrupt);
+        ExitPart();
+    }
+    pc::outp(pc::kPicCommandPort, pc::kEndOfInterrupt);
+}
+
+}  // namespace runtime
