@@ -34,7 +34,8 @@ bool read_record(Record& record, bool& at_end) {
     record.offset = static_cast<uint32_t>(bytes[kOffsetField]) | (bytes[kOffsetField + 1] << 8) |
                     (bytes[kOffsetField + 2] << 16) | (static_cast<uint32_t>(bytes[kOffsetField + 3]) << 24);
     g_record_position += kRecordBytes;
-    at_end = g_record_position + kRecordBytes > g_directory_bytes;
+    // Bytes after the last whole record are a record cut short: reading it is the I/O error.
+    at_end = g_record_position >= g_directory_bytes;
     return true;
 }
 

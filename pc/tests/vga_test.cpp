@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "pc/frame_ring.h"
+#include "pc/ports.h"
+#include "pc/tests/machine_fixture.h"
+#include "pc/vga.h"
+#include "pc/vga_registers.h"
+#include "pc/vga_scanout.h"
+
+namespace {
+
+using pc::inp;
+using pc::outp;
+
+class Vga : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc_test::headless_machine();
+        pc::bios_set_video_mode(pc::kMode13h);
+    }
+    pc::FrameSlot& render() {
+        static pc::FrameSlot slot;
+        pc::render_display(slot);
+        return slot;
+    }
+    void set_crtc(uint8_t index, uint8_t value) {
+        outp(pc::kCrtcIndexPort, index);
+        outp(pc::kCrtcDataPort, value);
+    }
+    void set_sequencer(uint8_t index, uint8_t value) {
+        outp(pc::kSequencerIndexPort, index);
+        outp(pc::kSequencerDataPort, value);
+    }
+    void unchained_1024() {
+        set_sequencer(pc::kSeqMemoryMode, 0x06);
+        set_crtc(pc::kCrtcUnderline, 0x00);
+        set_crtc(pc::kCrtcModeControl, 0xE3);
+        set_crtc(pc::kCrtcOffset, 1024 / 8);
+    }
+};
+
+TEST_F(Vga, DacWritesTriplesAndAutoIncrements) {
+    outp(pc::kDacWriteIndexPort, 254);
+    for (uint8_t v : {1, 2, 3, 4, 5, 70}) {
+        outp(pc::kDacDataPort, v);
+    }
+    const uint8_t* dac = pc::m().vga.dac;
+    EXPECT_EQ(dac[254 * 3 + 0], 1);
+    EXPECT_EQ(dac[254 * 3 + 2], 3);
+    EXPECT_EQ(dac[255 * 3 + 0], 4);
+    EXPECT_EQ(dac[255 * 3 + 2], 70 & 0x3F) << "components are six bits";
+    // An incomplete triple leaves the entry alone until its third component.
+    outp(pc::kDacWriteIndexPort, 10);
+    outp(pc::kDacDataPort, 9);
+    outp(pc::kDacDataPort, 9);
+    EXPECT_NE(dac[10 * 3 + 0], 9);
+    outp(pc::kDacDataPort, 9);
+    EXPECT_EQ(dac[10 * 3 + 0], 9);
+
+    outp(pc::kDacReadIndexPort, 254);
+    EXPECT_EQ(inp(pc::kDacDataPort), 1);
+    EXPECT_EQ(inp(pc::kDacDataPort), 2);
+    EXPECT_EQ(inp(pc::kDacDataPort), 3);
+    EXPECT_EQ(inp(pc::kDacDataPort), 4) << "the read index moves on after a triple";
+}
+
+TEST_F(Vga, ChainFourAndPlanarAccessAgree) {
+    uint8_t* a000 = pc::video_window();
+    a000[1234] = 77;  // plane 2, offset 308
+    unchained_1024();
+    outp(pc::kGraphicsIndexPort, pc::kGfxReadMapSelect);
+    outp(pc::kGraphicsDataPort, 1234 % 4);
+    EXPECT_EQ(pc::vga_read(1234 / 4), 77);
+
+    set_sequencer(pc::kSeqMapMask, 0x0A);  // planes 1 and 3
+    pc::vga_write(500, 9);
+    const uint8_t* linear = pc::m().vga_memory;
+    EXPECT_EQ(linear[500 * 4 + 1], 9);
+    EXPECT_EQ(linear[500 * 4 + 3], 9);
+    EXPECT_NE(linear[500 * 4 + 0], 9);
+    EXPECT_NE(linear[500 * 4 + 2], 9);
+}
+
+TEST_F(Vga, ModeThirteenShowsTheFirst64000Bytes) {
+    uint8_t* a000 = pc::video_window();
+    for (int i = 0; i < 64000; ++i) {
+        a000[i] = static_cast<uint8_t>(i * 7);
+    }
+    const pc::FrameSlot& frame = render();
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 200);
+    EXPECT_EQ(std::memcmp(frame.pixels, a000, 64000), 0);
+}
+
+TEST_F(Vga, ScrolledRingOfTheVirtualScreenWrapsAt64K) {
+    unchained_1024();
+    // Row r of the 1024-pixel virtual screen holds colour r in its first 320 columns.
+    for (int row = 0; row < 256; ++row) {
+        for (int x = 0; x < 320; ++x) {
+            outp(pc::kSequencerIndexPort, pc::kSeqMapMask);
+            outp(pc::kSequencerDataPort, static_cast<uint8_t>(1 << (x % 4)));
+            pc::vga_write(static_cast<uint16_t>(row * 256 + x / 4), static_cast<uint8_t>(row));
+        }
+    }
+    struct Case {
+        int start_row;
+        int pan_pixels;
+    };
+    for (const Case c : {Case{0, 0}, Case{100, 0}, Case{200, 0}, Case{255, 0}, Case{77, 3}}) {
+        const uint16_t start = static_cast<uint16_t>(c.start_row * 256);
+        set_crtc(pc::kCrtcStartHigh, static_cast<uint8_t>(start >> 8));
+        set_crtc(pc::kCrtcStartLow, static_cast<uint8_t>(start & 0xFF));
+        inp(pc::kInputStatus1Port);  // flip-flop to index
+        outp(pc::kAttributePort, pc::kAttrPelPanning | pc::kAttrPaletteAddressSource);
+        outp(pc::kAttributePort, static_cast<uint8_t>(c.pan_pixels * 2));
+        const pc::FrameSlot& frame = render();
+        for (int y : {0, 55, 199}) {
+            const uint8_t expected = static_cast<uint8_t>((c.start_row + y) % 256);
+            EXPECT_EQ(frame.pixels[y * 320 + 10], expected) << "start row " << c.start_row << ", screen row " << y;
+        }
+        // Panned past column 319 the row shows what lies beyond it: columns 320.. are 0.
+        EXPECT_EQ(frame.pixels[319], c.pan_pixels == 0 ? static_cast<uint8_t>(c.start_row) : 0);
+    }
+}
+
+TEST_F(Vga, AttributeFlipFlopIsResetByStatusRead) {
+    outp(pc::kAttributePort, 0x13);  // index (flip-flop was reset by the mode set)
+    outp(pc::kAttributePort, 4);     // data
+    outp(pc::kAttributePort, 0x33);  // index again
+    inp(pc::kInputStatus1Port);      // back to index
+    outp(pc::kAttributePort, 0x13 | pc::kAttrPaletteAddressSource);
+    outp(pc::kAttributePort, 6);
+    EXPECT_EQ(pc::m().vga.attribute[0x13], 6);
+}
+
+TEST_F(Vga, PollingTheStatusRegisterWaitsForRetraceEdges) {
+    const int64_t before = pc::now_ns();
+    const int64_t frame = pc::frame_at(before);
+    // WaitRetrace: while set, then until set; the loop ends exactly at the next retrace.
+    while (inp(pc::kInputStatus1Port) & 8) {
+    }
+    while (!(inp(pc::kInputStatus1Port) & 8)) {
+    }
+    EXPECT_EQ(pc::now_ns(), pc::retrace_time_ns(frame + 1));
+    while (inp(pc::kInputStatus1Port) & 8) {
+    }
+    while (!(inp(pc::kInputStatus1Port) & 8)) {
+    }
+    EXPECT_EQ(pc::now_ns(), pc::retrace_time_ns(frame + 2));
+}
+
+TEST(Clock, RetracesFollowTheDotClock) {
+    EXPECT_EQ(pc::retrace_time_ns(0), 0);
+    EXPECT_EQ(pc::retrace_time_ns(125875), 1796LL * pc::kNsPerSecond);
+    for (int64_t n : {1, 69, 70, 71, 12345}) {
+        EXPECT_EQ(pc::frame_at(pc::retrace_time_ns(n)), n);
+        EXPECT_EQ(pc::frame_at(pc::retrace_time_ns(n) - 1), n - 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "tests/support/program_run.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "runtime/archive_format.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+std::string fresh_dir(const std::string& name) {
+    const fs::path dir = fs::path(KORVELTA_BIN_DIR).parent_path() / "test-runs" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+void copy_from_show(const std::string& dir, const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        fs::copy_file(fs::path(KORVELTA_SHOW_DIR) / n, fs::path(dir) / n, fs::copy_options::overwrite_existing);
+    }
+}
+
+void copy_whole_show(const std::string& dir) {
+    for (const auto& entry : fs::directory_iterator(KORVELTA_SHOW_DIR)) {
+        if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+void write_archive(const std::string& dir, const std::map<std::string, std::string>& resources) {
+    std::string data;
+    std::string table;
+    for (const auto& [name, payload] : resources) {
+        table.push_back(static_cast<char>(name.size()));
+        for (int i = 0; i < runtime::kMaxNameLength; ++i) {
+            table.push_back(i < static_cast<int>(name.size())
+                                ? static_cast<char>(static_cast<uint8_t>(name[i]) + runtime::kNameScramble)
+                                : '\0');
+        }
+        const uint32_t offset = static_cast<uint32_t>(data.size());
+        for (int i = 0; i < 4; ++i) {
+            table.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
+        }
+        table.append(4, '\0');
+        data += payload;
+    }
+    write_file(dir + "/" + runtime::kArchiveDataFile, data);
+    write_file(dir + "/" + runtime::kArchiveDirectoryFile, table);
+}
+
+std::string built_resource(const std::string& name) {
+    const std::string table = read_file(std::string(KORVELTA_SHOW_DIR) + "/" + runtime::kArchiveDirectoryFile);
+    const std::string data = read_file(std::string(KORVELTA_SHOW_DIR) + "/" + runtime::kArchiveDataFile);
+    std::vector<std::pair<std::string, uint32_t>> records;
+    for (size_t pos = 0; pos + runtime::kRecordBytes <= table.size(); pos += runtime::kRecordBytes) {
+        const int length = static_cast<uint8_t>(table[pos]);
+        std::string n;
+        for (int i = 0; i < length && i < runtime::kMaxNameLength; ++i) {
+            n.push_back(static_cast<char>(static_cast<uint8_t>(table[pos + 1 + i]) - runtime::kNameScramble));
+        }
+        uint32_t offset = 0;
+        for (int i = 0; i < 4; ++i) {
+            offset |= static_cast<uint32_t>(static_cast<uint8_t>(table[pos + runtime::kOffsetField + i])) << (8 * i);
+        }
+        records.emplace_back(n, offset);
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].first == name) {
+            const uint32_t end = i + 1 < records.size() ? records[i + 1].second : static_cast<uint32_t>(data.size());
+            return data.substr(records[i].second, end - records[i].second);
+        }
+    }
+    return {};
+}
+
+RunOutput run_headless(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& pcrun_options) {
+    const std::string out_path = dir + "/.stdout";
+    const std::string err_path = dir + "/.stderr";
+    std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless", "--no-progress"};
+    argv.insert(argv.end(), pcrun_options.begin(), pcrun_options.end());
+    argv.push_back(dir + "/" + program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t child = fork();
+    if (child == 0) {
+        std::freopen(out_path.c_str(), "w", stdout);
+        std::freopen(err_path.c_str(), "w", stderr);
+        std::vector<char*> raw;
+        for (std::string& a : argv) {
+            raw.push_back(a.data());
+        }
+        raw.push_back(nullptr);
+        execv(raw[0], raw.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunOutput result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+std::vector<FrameLine> read_frame_log(const std::string& path) {
+    std::vector<FrameLine> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        FrameLine f;
+        std::string mode;
+        fields >> f.frame >> mode >> f.hash;
+        f.mode = static_cast<int>(std::stol(mode, nullptr, 16));
+        lines.push_back(f);
+    }
+    return lines;
+}
+
+bool read_png(const std::string& path, Picture& picture) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    const int channels = picture.indexed ? 1 : 3;
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * channels, 0);
+    picture.palette.assign(768, 0);
+    if (picture.indexed) {
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colours, &count);
+        for (int i = 0; i < count && i < 256; ++i) {
+            picture.palette[i * 3] = colours[i].red;
+            picture.palette[i * 3 + 1] = colours[i].green;
+            picture.palette[i * 3 + 2] = colours[i].blue;
+        }
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width * channels, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+std::string frame_png(const std::string& record_dir, int64_t frame) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
+    return record_dir + name;
+}
+
+}  // namespace testing_support

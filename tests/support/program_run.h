@@ -1,0 +1,54 @@
+// Running programs of the show headless in a test: a temporary show directory, pcrun, and
+// what the run left behind (exit code, console lines, frame log, recorded frames).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunOutput {
+    int exit_code = -1;
+    std::string out;  // the program's console lines (standard output)
+    std::string err;  // pcrun's own messages
+};
+
+// A fresh directory under the build tree for one test, emptied first.
+std::string fresh_dir(const std::string& name);
+// Copies files (DOS names as shipped) from the built show directory into dir.
+void copy_from_show(const std::string& dir, const std::vector<std::string>& names);
+// Copies the whole built show directory into dir.
+void copy_whole_show(const std::string& dir);
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+// Writes KORVELT1.DAT and KORVELT1.TBL holding the given resources, in map order.
+void write_archive(const std::string& dir, const std::map<std::string, std::string>& resources);
+// A resource payload as the built archive holds it (e.g. "jump.map").
+std::string built_resource(const std::string& name);
+
+// Runs `pcrun --headless --no-progress EXTRA... PROGRAM ARGS...` with PROGRAM in dir.
+RunOutput run_headless(const std::string& dir, const std::string& program, const std::vector<std::string>& args = {},
+                       const std::vector<std::string>& pcrun_options = {});
+
+struct FrameLine {
+    int64_t frame = 0;
+    int mode = 0;
+    std::string hash;
+};
+std::vector<FrameLine> read_frame_log(const std::string& path);
+
+// A recorded frame (pcrun --record): indexed pixels with the palette (graphics), or RGB (text).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    std::vector<uint8_t> pixels;   // one byte per pixel (indexed) or three (RGB)
+    std::vector<uint8_t> palette;  // 768 bytes, 8-bit components (indexed only)
+};
+bool read_png(const std::string& path, Picture& picture);
+std::string frame_png(const std::string& record_dir, int64_t frame);
+
+}  // namespace testing_support
