@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+
+namespace {
+
+host::Options parse(const std::vector<std::string>& args, std::string& error) {
+    host::Options o;
+    error = host::parse_options(args, o);
+    return o;
+}
+
+TEST(Options, EveryOptionReachesTheMachine) {
+    std::string error;
+    const host::Options o = parse({"--headless", "-C", "/tmp", "--record", "r", "--video", "v.mp4", "--frame-log", "f",
+                                   "--keys", "1s:esc", "--sound", "gus,port=260,irq=5,dma=3", "--cpu", "286",
+                                   "--adapter", "ega", "--time", "23:59:59.50", "--max-seconds", "30", "--scale", "2",
+                                   "prog.exe", "DemoRun", "--not-an-option-of-pcrun"},
+                                  error);
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dir, "/tmp");
+    EXPECT_EQ(o.machine.sound.card, pc::SoundCard::gus);
+    EXPECT_EQ(o.machine.sound.port, 0x260);
+    EXPECT_EQ(o.machine.sound.irq, 5);
+    EXPECT_EQ(o.machine.sound.dma, 3);
+    EXPECT_EQ(o.machine.cpu, pc::CpuClass::i286);
+    EXPECT_EQ(o.machine.adapter, pc::Adapter::ega);
+    EXPECT_EQ(o.machine.start_time_of_day_ns, (86399LL * 100 + 50) * 10000000LL);
+    EXPECT_EQ(o.machine.max_machine_ns, 30LL * 1000000000);
+    EXPECT_EQ(o.program, "prog.exe");
+    EXPECT_EQ(o.program_args, (std::vector<std::string>{"DemoRun", "--not-an-option-of-pcrun"}));
+}
+
+TEST(Options, DefaultsAreAVgaWithASoundBlaster16) {
+    std::string error;
+    const host::Options o = parse({"prog.exe"}, error);
+    ASSERT_EQ(error, "");
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.machine.sound.card, pc::SoundCard::sb16);
+    EXPECT_EQ(o.machine.sound.port, 0x220);
+    EXPECT_EQ(o.machine.sound.irq, 7);
+    EXPECT_EQ(o.machine.sound.dma, 1);
+    EXPECT_EQ(o.machine.sound.high_dma, 5);
+    EXPECT_EQ(o.machine.cpu, pc::CpuClass::i386);
+    EXPECT_EQ(o.machine.start_time_of_day_ns, 12LL * 3600 * 1000000000);
+}
+
+TEST(Options, BadOptionsGiveOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--headless"},
+        {"--bogus", "p"},
+        {"--sound", "adlib", "p"},
+        {"--sound", "sb,port=zz", "p"},
+        {"--sound", "sb,irq=99", "p"},
+        {"--cpu", "486", "p"},
+        {"--adapter", "cga", "p"},
+        {"--time", "24:00:00.00", "p"},
+        {"--time", "12:00", "p"},
+        {"--max-seconds", "0", "p"},
+        {"--max-seconds", "x", "p"},
+        {"--scale", "9", "p"},
+        {"--record"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        parse(args, error);
+        EXPECT_NE(error, "") << (args.empty() ? "(none)" : args[0]);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// pcrun in a real window under Xvfb (with SDL's dummy audio driver): the picture at 4:3.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/program_run.h"
+
+namespace {
+namespace ts = testing_support;
+namespace fs = std::filesystem;
+
+uint32_t be32(const std::string& s, size_t at) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) | (static_cast<uint8_t>(s[at + 1]) << 16) |
+           (static_cast<uint8_t>(s[at + 2]) << 8) | static_cast<uint8_t>(s[at + 3]);
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+// The bounding box of every non-black pixel of Xvfb's framebuffer dump (XWD, 32 bits a pixel).
+bool lit_box(const std::string& xwd, Box& box) {
+    if (xwd.size() < 100 || be32(xwd, 4) != 7 || be32(xwd, 44) != 32) {
+        return false;
+    }
+    const uint32_t header = be32(xwd, 0);
+    const uint32_t width = be32(xwd, 16);
+    const uint32_t height = be32(xwd, 20);
+    const uint32_t stride = be32(xwd, 48);
+    const uint32_t colours = be32(xwd, 76);
+    const size_t pixels = header + static_cast<size_t>(colours) * 12;
+    if (xwd.size() < pixels + static_cast<size_t>(stride) * height) {
+        return false;
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = pixels + static_cast<size_t>(y) * stride + x * 4;
+            if ((xwd[at] | xwd[at + 1] | xwd[at + 2]) != 0) {
+                box.left = std::min<int>(box.left, x);
+                box.right = std::max<int>(box.right, x);
+                box.top = std::min<int>(box.top, y);
+                box.bottom = std::max<int>(box.bottom, y);
+            }
+        }
+    }
+    return box.right >= 0;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& e : env) {
+            putenv(const_cast<char*>(e.c_str()));
+        }
+        std::freopen("/dev/null", "w", stdout);
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const std::string dir = ts::fresh_dir("window-xvfb");
+    std::string map(768 + 64000, '\0');
+    for (int i = 1; i < 256; ++i) {
+        map[i * 3] = 63;
+        map[i * 3 + 1] = static_cast<char>(i % 64);
+    }
+    for (int p = 0; p < 64000; ++p) {
+        map[768 + p] = static_cast<char>(1 + p % 200);  // no black pixel at all
+    }
+    ts::write_archive(dir, {{"jump.map", map}});
+    fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
+    const std::string display = ":" + std::to_string(90 + getpid() % 500);
+    const pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::string display_env = "DISPLAY=" + display;
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
+                            {display_env, "SDL_AUDIODRIVER=dummy"});
+    // Fade-in takes 64 frames; a second and a half in, the picture stands at full colour.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string xwd = ts::read_file(dir + "/Xvfb_screen0");
+    int status = 0;
+    const pid_t ended = waitpid(run, &status, WNOHANG);
+    kill(run, SIGTERM);
+    waitpid(run, &status, 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    ASSERT_EQ(ended, 0) << "pcrun ended early with status " << status;
+    Box box;
+    ASSERT_TRUE(lit_box(xwd, box)) << "nothing shown";
+    const double w = box.right - box.left + 1;
+    const double h = box.bottom - box.top + 1;
+    EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
+    EXPECT_GE(w, 640);
+}
+
+}  // namespace
