@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -31,6 +33,24 @@ bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
 std::vector<uint8_t> g_rgb;
 int g_screenshots = 0;
+
+// True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
+bool emulated_gpu() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(g_renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+           renderer.find("Software") != std::string::npos;
+}
 
 void ensure_textures(int w, int h, int out_w, int out_h) {
     if (g_source == nullptr || w != g_source_w || h != g_source_h) {
@@ -131,6 +151,12 @@ std::string window_open(const WindowSettings& settings) {
     }
     g_fullscreen = settings.fullscreen;
     g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (g_renderer != nullptr && emulated_gpu()) {
+        // OpenGL drawn by the CPU costs far more than SDL's own software renderer.
+        SDL_DestroyRenderer(g_renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        g_renderer = nullptr;
+    }
     if (g_renderer == nullptr) {
         g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
