@@ -79,6 +79,21 @@ function(korvelta_assemble_show)
     list(APPEND copies ${out})
   endforeach()
   add_custom_target(show ALL DEPENDS ${outputs} ${copies} pcrun)
+
+  # Installed: pcrun and the korvelta command in bin, the show directory read-only in lib.
+  include(GNUInstallDirs)
+  set(show_install ${CMAKE_INSTALL_LIBDIR}/korvelta/show)
+  install(TARGETS pcrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${KORVELTA_SHOW_DIR}/ DESTINATION ${show_install}
+    USE_SOURCE_PERMISSIONS
+    PATTERN "korvelta.cfg" EXCLUDE)
+  set(KORVELTA_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
+  set(KORVELTA_SHOWDIR ${CMAKE_INSTALL_PREFIX}/${show_install})
+  configure_file(${CMAKE_SOURCE_DIR}/dist/korvelta.in ${CMAKE_BINARY_DIR}/korvelta @ONLY)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/korvelta DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/korvelta.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/pcrun.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/korvelta.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   if(resource_targets)
     add_dependencies(show ${resource_targets})
   endif()
