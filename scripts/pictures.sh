@@ -35,9 +35,9 @@ for item in "${effects[@]}"; do
   [ "$count" -gt 0 ] || continue
   pick=$(awk -v n="$count" -v s="$share" 'BEGIN { printf "%06d", int(n * s) }')
   sheet_items+=("$label=$rec/frame-$pick.png")
-  # Two seconds around the picked frame, every second frame, for the preview.
-  first=$(( 10#$pick - 70 )); [ "$first" -ge 0 ] || first=0
-  for (( f = first; f < first + 140 && f < count; f += 2 )); do
+  # A second around the picked frame, every second frame, for the preview.
+  first=$(( 10#$pick - 35 )); [ "$first" -ge 0 ] || first=0
+  for (( f = first; f < first + 70 && f < count; f += 2 )); do
     cp "$rec/$(printf 'frame-%06d.png' "$f")" "$preview_dir/$(printf '%06d.png' "$preview_index")" 2>/dev/null || true
     preview_index=$(( preview_index + 1 ))
   done
@@ -57,7 +57,7 @@ fi
 echo "pictures: $out/contact-sheet.png"
 if command -v ffmpeg > /dev/null && [ "$preview_index" -gt 0 ]; then
   ffmpeg -y -loglevel error -framerate 35 -i "$preview_dir/%06d.png" \
-    -vf "scale=640:480:flags=neighbor,split[a][b];[a]palettegen=max_colors=255[p];[b][p]paletteuse=dither=none" \
+    -vf "scale=480:360:flags=neighbor,split[a][b];[a]palettegen=max_colors=255[p];[b][p]paletteuse=dither=none" \
     "$out/preview.gif"
   echo "pictures: $out/preview.gif"
 fi
