@@ -3,7 +3,8 @@
 #   korvelta_program(TARGET SHIP_NAME)        a program, copied in under its DOS file name
 #   korvelta_resource(NAME FILE TARGET)        a resource of the archive, made by TARGET
 #   korvelta_show_file(SHIP_NAME FILE TARGET)  a plain data file of the show directory
-#   korvelta_test(NAME SOURCES... LIBS ...)    a GoogleTest executable registered with CTest
+#   korvelta_test(NAME SOURCES... LIBS ... DEPENDS ...)
+#                                              a GoogleTest executable registered with CTest
 
 function(korvelta_program target ship_name)
   set_property(GLOBAL APPEND PROPERTY KORVELTA_PROGRAMS "${target}=${ship_name}")
@@ -23,9 +24,12 @@ function(korvelta_test name)
   if(NOT KORVELTA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     KORVELTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KORVELTA_SHOW_DIR="${KORVELTA_SHOW_DIR}"

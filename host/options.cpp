@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "pc/clock.h"
+#include "pc/printable.h"
 
 namespace host {
 namespace {
@@ -166,7 +167,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--sound") {
             err = value(a, v);
             if (err.empty() && !parse_sound(v, o.machine.sound)) {
-                err = "--sound: unknown card or setting \"" + v + "\"";
+                err = "--sound: unknown card or setting \"" + pc::printable(v) + "\"";
             }
         } else if (a == "--cpu") {
             err = value(a, v);
@@ -208,7 +209,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             }
             o.scale = static_cast<int>(n);
         } else {
-            err = "unknown option " + a;
+            err = "unknown option " + pc::printable(a);
         }
         if (!err.empty()) {
             return err;

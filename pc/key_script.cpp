@@ -7,6 +7,7 @@
 
 #include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "pc/printable.h"
 
 namespace pc {
 namespace {
@@ -116,6 +117,8 @@ void add(std::vector<Event>& events, int64_t time, uint8_t code, bool extended) 
 }
 }  // namespace
 
+std::string quoted(const std::string& item) { return "\"" + printable(item) + "\""; }
+
 std::string parse_key_script(const std::string& text, KeyScript& script) {
     std::vector<Event> events;
     std::istringstream in(text);
@@ -123,11 +126,11 @@ std::string parse_key_script(const std::string& text, KeyScript& script) {
     while (in >> item) {
         const size_t colon = item.find(':');
         if (colon == std::string::npos) {
-            return "key script item \"" + item + "\" is not TIME:KEY";
+            return "key script item " + quoted(item) + " is not TIME:KEY";
         }
         int64_t time = 0;
         if (!parse_time(item.substr(0, colon), time)) {
-            return "key script item \"" + item + "\" has a bad time (use 2.5s or @FRAME)";
+            return "key script item " + quoted(item) + " has a bad time (use 2.5s or @FRAME)";
         }
         std::string key = item.substr(colon + 1);
         enum class Half { both, press, release } half = Half::both;
@@ -146,7 +149,7 @@ std::string parse_key_script(const std::string& text, KeyScript& script) {
         uint8_t code = 0;
         bool extended = false;
         if (!lookup(key, code, extended)) {
-            return "key script item \"" + item + "\" names an unknown key";
+            return "key script item " + quoted(item) + " names an unknown key";
         }
         if (half != Half::release) {
             if (shifted) {
