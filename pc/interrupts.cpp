@@ -5,6 +5,7 @@
 
 #include "pc/bios_keyboard.h"
 #include "pc/clock.h"
+#include "pc/cpu_interrupt_flag.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/timer.h"
@@ -50,7 +51,7 @@ void set_vector(uint8_t number, InterruptHandler handler) {
 bool is_foreground() { return m().foreground_pid.load() == getpid(); }
 
 void service_timer() {
-    if (g_timer_in_service || !timer_owned_here()) {
+    if (g_timer_in_service || !timer_owned_here() || !interrupts_enabled()) {
         return;
     }
     g_timer_in_service = true;
@@ -69,6 +70,9 @@ void service_interrupts() {
         return;
     }
     publish_due_frames();
+    if (!interrupts_enabled()) {
+        return;
+    }
     service_timer();
     deliver_keyboard();
 }

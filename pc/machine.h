@@ -173,6 +173,7 @@ struct Machine {
     MachineConfig config;
     std::atomic<int32_t> owner_pid{0};       // pcrun: the run ends with it
     std::atomic<int32_t> foreground_pid{0};  // the program in front: it receives keys
+    std::atomic<int32_t> interrupts_off_pid{0};  // the program that cleared the interrupt flag
     ClockState clock;
     VgaRegisters vga;
     TextState text;
