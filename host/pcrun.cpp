@@ -204,9 +204,9 @@ int main(int argc, char** argv) {
         return kExitHostFailure;
     }
     pc::Machine& mach = pc::m();
-    std::string font_error = pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16);
+    std::string font_error = pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill);
     if (font_error.empty()) {
-        font_error = pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8);
+        font_error = pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill);
     }
     if (!font_error.empty()) {
         std::fprintf(stderr, "pcrun: %s (the console-setup-linux package has it)\n", font_error.c_str());

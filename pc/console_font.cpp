@@ -153,7 +153,7 @@ int glyph_for(const Font& font, uint32_t cp) {
 }
 }  // namespace
 
-std::string parse_console_font(const uint8_t* data, size_t size, int height, uint8_t* out) {
+std::string parse_console_font(const uint8_t* data, size_t size, int height, uint8_t* out, bool* found) {
     Font font;
     std::string error;
     if (size >= 4 && data[0] == kPsf1Magic0 && data[1] == kPsf1Magic1) {
@@ -169,10 +169,18 @@ std::string parse_console_font(const uint8_t* data, size_t size, int height, uin
     if (static_cast<int>(font.height) != height) {
         return "the font's glyphs are not " + std::to_string(height) + " rows high";
     }
-    std::memset(out, 0, static_cast<size_t>(256) * height);
+    if (found == nullptr) {
+        std::memset(out, 0, static_cast<size_t>(256) * height);
+    }
     const int fallback = glyph_for(font, 0xFFFD);
     for (int code = 0; code < 256; ++code) {
         int g = glyph_for(font, kCp437ToUnicode[code]);
+        if (found != nullptr) {
+            found[code] = g >= 0 || code == 0;
+            if (g < 0) {
+                continue;
+            }
+        }
         if (g < 0 && code == 0) {
             continue;  // NUL shows as a blank cell
         }
@@ -186,12 +194,12 @@ std::string parse_console_font(const uint8_t* data, size_t size, int height, uin
     return {};
 }
 
-std::string load_console_font(const std::string& path, int height, uint8_t* out) {
+namespace {
+std::string read_font_file(const std::string& path, std::vector<uint8_t>& bytes) {
     gzFile file = gzopen(path.c_str(), "rb");
     if (file == nullptr) {
         return "cannot open the console font " + path;
     }
-    std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     int got = 0;
     while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() < kMaxFontBytes) {
@@ -199,11 +207,37 @@ std::string load_console_font(const std::string& path, int height, uint8_t* out)
     }
     const bool failed = got < 0;
     gzclose(file);
-    if (failed) {
-        return "cannot read the console font " + path;
+    return failed ? "cannot read the console font " + path : std::string();
+}
+}  // namespace
+
+std::string load_console_font(const std::string& path, int height, uint8_t* out, const std::string& fill) {
+    std::vector<uint8_t> bytes;
+    std::string error = read_font_file(path, bytes);
+    if (!error.empty()) {
+        return error;
     }
-    std::string error = parse_console_font(bytes.data(), bytes.size(), height, out);
-    return error.empty() ? error : path + ": " + error;
+    bool found[256] = {};
+    std::memset(out, 0, static_cast<size_t>(256) * height);
+    error = parse_console_font(bytes.data(), bytes.size(), height, out, fill.empty() ? nullptr : found);
+    if (!error.empty() || fill.empty()) {
+        return error.empty() ? error : path + ": " + error;
+    }
+    std::vector<uint8_t> fill_bytes;
+    std::vector<uint8_t> fill_glyphs(static_cast<size_t>(256) * height);
+    error = read_font_file(fill, fill_bytes);
+    if (error.empty()) {
+        error = parse_console_font(fill_bytes.data(), fill_bytes.size(), height, fill_glyphs.data());
+    }
+    if (!error.empty()) {
+        return fill + ": " + error;
+    }
+    for (int code = 0; code < 256; ++code) {
+        if (!found[code]) {
+            std::memcpy(out + code * height, fill_glyphs.data() + code * height, height);
+        }
+    }
+    return {};
 }
 
 }  // namespace pc

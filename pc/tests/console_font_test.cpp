@@ -9,12 +9,16 @@ namespace {
 
 TEST(ConsoleFont, DebianFontGivesCp437Glyphs) {
     std::vector<uint8_t> glyphs(256 * 16);
-    ASSERT_EQ(pc::load_console_font(pc::kConsoleFont16, 16, glyphs.data()), "");
+    ASSERT_EQ(pc::load_console_font(pc::kConsoleFont16, 16, glyphs.data(), pc::kConsoleFont16Fill), "");
     auto glyph = [&](int code) { return std::vector<uint8_t>(&glyphs[code * 16], &glyphs[code * 16 + 16]); };
     EXPECT_EQ(glyph(0xDB), std::vector<uint8_t>(16, 0xFF)) << "full block";
     EXPECT_NE(glyph('A'), glyph('B'));
     EXPECT_NE(glyph(0xC9), std::vector<uint8_t>(16, 0)) << "box drawing corner";
     EXPECT_EQ(glyph(' '), std::vector<uint8_t>(16, 0));
+    EXPECT_NE(glyph(0xB2), glyph(0xB1)) << "dark shade";
+    EXPECT_NE(glyph(0xCD), glyph(0xC4)) << "double line";
+    EXPECT_NE(glyph(0x10), glyph('?')) << "right-pointing triangle, from the fill font";
+    EXPECT_NE(glyph(0x86), glyph(0x85)) << "a-ring, from the fill font";
 }
 
 TEST(ConsoleFont, DamagedFontsAreRefused) {

@@ -1,0 +1,85 @@
+// gen_closing PICTURE COLOURS FONT SCREEN.bin PREVIEW.png: the closing text screen.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "preview.h"
+#include "psf_font.h"
+#include "text_screen.h"
+
+namespace {
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+// Through a temporary name, so a failed run never leaves a partial screen behind.
+bool write_file(const std::string& path, const closing::TextScreen& screen) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(screen.data()),
+                  static_cast<std::streamsize>(screen.size()));
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::cerr << "usage: gen_closing PICTURE.txt COLOURS FONT.psf.gz SCREEN.bin PREVIEW.png\n";
+        return 2;
+    }
+    const std::string picture_path = argv[1];
+    const std::string colours_path = argv[2];
+    std::string picture;
+    std::string colours;
+    if (!read_file(picture_path, picture) || !read_file(colours_path, colours)) {
+        std::cerr << "gen_closing: error: cannot read " << picture_path << " or " << colours_path
+                  << "\n";
+        return 1;
+    }
+    const closing::ScreenResult composed = closing::compose_screen(picture, colours);
+    if (composed.error) {
+        const closing::ScreenError& e = *composed.error;
+        std::cerr << (e.in_colours ? colours_path : picture_path);
+        if (e.line > 0) {
+            std::cerr << ":" << e.line;
+        }
+        if (e.column > 0) {
+            std::cerr << ":" << e.column;
+        }
+        std::cerr << ": error: " << e.message << "\n";
+        return 1;
+    }
+    const closing::FontResult font = closing::load_psf1_gz(argv[3]);
+    if (!font.error.empty()) {
+        std::cerr << "gen_closing: error: " << font.error << "\n";
+        return 1;
+    }
+    const std::string preview_error =
+        closing::write_preview_png(composed.screen, font.font, argv[5]);
+    if (!preview_error.empty()) {
+        std::cerr << "gen_closing: error: " << preview_error << "\n";
+        return 1;
+    }
+    if (!write_file(argv[4], composed.screen)) {
+        std::cerr << "gen_closing: error: cannot write " << argv[4] << "\n";
+        return 1;
+    }
+    return 0;
+}

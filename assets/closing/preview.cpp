@@ -1,0 +1,100 @@
+#include "preview.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "cp437.h"
+
+namespace closing {
+namespace {
+
+constexpr int kCellWidth = 9;
+constexpr int kGlyphWidth = 8;
+constexpr uint8_t kLineGraphicsFirst = 0xc0;  // these repeat their 8th column in the 9th
+constexpr uint8_t kLineGraphicsLast = 0xdf;
+
+constexpr std::array<std::array<uint8_t, 3>, 16> kPalette{{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xaa},
+    {0x00, 0xaa, 0x00},
+    {0x00, 0xaa, 0xaa},
+    {0xaa, 0x00, 0x00},
+    {0xaa, 0x00, 0xaa},
+    {0xaa, 0x55, 0x00},
+    {0xaa, 0xaa, 0xaa},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xff},
+    {0x55, 0xff, 0x55},
+    {0x55, 0xff, 0xff},
+    {0xff, 0x55, 0x55},
+    {0xff, 0x55, 0xff},
+    {0xff, 0xff, 0x55},
+    {0xff, 0xff, 0xff},
+}};
+
+bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, rgb.data() + static_cast<size_t>(y * width * 3));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+std::string write_preview_png(const TextScreen& screen, const PsfFont& font,
+                              const std::string& path) {
+    const int width = kColumns * kCellWidth;
+    const int height = kRows * font.height;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const size_t cell = static_cast<size_t>((row * kColumns + column) * 2);
+            const uint8_t code = screen[cell];
+            const uint8_t attribute = screen[cell + 1];
+            const uint8_t* glyph = font.glyph(cp437_to_unicode(code));
+            if (!glyph) {
+                return "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) +
+                       ": the font has no glyph for code " + std::to_string(code) +
+                       " of code page 437";
+            }
+            const bool line_graphics = code >= kLineGraphicsFirst && code <= kLineGraphicsLast;
+            for (int y = 0; y < font.height; ++y) {
+                const uint8_t bits = glyph[y];
+                for (int x = 0; x < kCellWidth; ++x) {
+                    const int source = x < kGlyphWidth ? x : (line_graphics ? kGlyphWidth - 1 : -1);
+                    const bool on = source >= 0 && (bits & (0x80 >> source));
+                    const auto& c = kPalette[on ? attribute & 0x0f : (attribute >> 4) & 0x07];
+                    const size_t p = static_cast<size_t>(
+                        ((row * font.height + y) * width + column * kCellWidth + x) * 3);
+                    rgb[p] = c[0];
+                    rgb[p + 1] = c[1];
+                    rgb[p + 2] = c[2];
+                }
+            }
+        }
+    }
+    return write_png(path, width, height, rgb) ? std::string() : "cannot write " + path;
+}
+
+}  // namespace closing
