@@ -37,4 +37,13 @@ const uint16_t kCp437ToUnicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+std::optional<uint8_t> unicode_to_cp437(char32_t c) {
+    for (int code = 1; code < 256; ++code) {
+        if (kCp437ToUnicode[code] == c) {
+            return static_cast<uint8_t>(code);
+        }
+    }
+    return c == 0 ? std::optional<uint8_t>(0) : std::nullopt;
+}
+
 }  // namespace pc

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "psf_font.h"
+#include "pc/console_font.h"
+#include "pc/cp437.h"
 #include "text_screen.h"
 
 namespace {
@@ -47,8 +47,6 @@ TEST(ClosingScreen, IsTheSourcePictureInCodePage437WithAnEmptyCursorRow) {
     const std::string screen = read_file(KORVELTA_CLOSING_SCREEN);
     ASSERT_EQ(screen.size(), 4000u);
     const auto rows = picture_rows(read_file(KORVELTA_CLOSING_PICTURE));
-    const closing::FontResult font = closing::load_psf1_gz(KORVELTA_CLOSING_FONT);
-    ASSERT_TRUE(font.error.empty()) << font.error;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             SCOPED_TRACE("row " + std::to_string(row + 1) + " column " +
@@ -56,9 +54,8 @@ TEST(ClosingScreen, IsTheSourcePictureInCodePage437WithAnEmptyCursorRow) {
             const size_t cell = static_cast<size_t>((row * kColumns + column) * 2);
             const auto code = static_cast<uint8_t>(screen[cell]);
             const auto attribute = static_cast<uint8_t>(screen[cell + 1]);
-            const char32_t shown = closing::cp437_to_unicode(code);
-            EXPECT_EQ(closing::unicode_to_cp437(shown), code);
-            EXPECT_NE(font.font.glyph(shown), nullptr);
+            const char32_t shown = pc::kCp437ToUnicode[code];
+            EXPECT_EQ(pc::unicode_to_cp437(shown), code);
             EXPECT_EQ(attribute & 0x80, 0) << "blinks";
             if (row == kRows - 1) {
                 EXPECT_EQ(code, ' ');

@@ -4,9 +4,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "preview.h"
-#include "psf_font.h"
+#include "pc/console_font.h"
 #include "text_screen.h"
 
 namespace {
@@ -40,8 +41,8 @@ bool write_file(const std::string& path, const closing::TextScreen& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: gen_closing PICTURE.txt COLOURS FONT.psf.gz SCREEN.bin PREVIEW.png\n";
+    if (argc != 5) {
+        std::cerr << "usage: gen_closing PICTURE.txt COLOURS SCREEN.bin PREVIEW.png\n";
         return 2;
     }
     const std::string picture_path = argv[1];
@@ -66,19 +67,21 @@ int main(int argc, char** argv) {
         std::cerr << ": error: " << e.message << "\n";
         return 1;
     }
-    const closing::FontResult font = closing::load_psf1_gz(argv[3]);
-    if (!font.error.empty()) {
-        std::cerr << "gen_closing: error: " << font.error << "\n";
+    // The preview shows the screen with the fonts the emulated VGA draws text mode with.
+    std::vector<uint8_t> glyphs(256 * 16);
+    const std::string font_error =
+        pc::load_console_font(pc::kConsoleFont16, 16, glyphs.data(), pc::kConsoleFont16Fill);
+    if (!font_error.empty()) {
+        std::cerr << "gen_closing: error: " << font_error << "\n";
         return 1;
     }
-    const std::string preview_error =
-        closing::write_preview_png(composed.screen, font.font, argv[5]);
+    const std::string preview_error = closing::write_preview_png(composed.screen, glyphs.data(), argv[4]);
     if (!preview_error.empty()) {
         std::cerr << "gen_closing: error: " << preview_error << "\n";
         return 1;
     }
-    if (!write_file(argv[4], composed.screen)) {
-        std::cerr << "gen_closing: error: cannot write " << argv[4] << "\n";
+    if (!write_file(argv[3], composed.screen)) {
+        std::cerr << "gen_closing: error: cannot write " << argv[3] << "\n";
         return 1;
     }
     return 0;

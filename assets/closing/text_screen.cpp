@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "cp437.h"
+#include "pc/cp437.h"
 
 namespace closing {
 namespace {
@@ -103,7 +103,7 @@ struct Composer {
                 if (column == kColumns) {
                     return fail(false, line, column + 1, "the row is wider than 80 columns");
                 }
-                const auto code = *c == '\t' ? std::nullopt : unicode_to_cp437(*c);
+                const auto code = *c == '\t' ? std::nullopt : pc::unicode_to_cp437(*c);
                 if (!code) {
                     return fail(false, line, column + 1,
                                 hex_code_point(*c) + " has no code in code page 437");
