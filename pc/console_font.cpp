@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -141,15 +142,20 @@ std::string parse_psf2(const uint8_t* data, size_t size, Font& font) {
     return {};
 }
 
-int glyph_for(const Font& font, uint32_t cp) {
+// The first glyph that the Unicode table gives each code point.
+std::unordered_map<uint32_t, int> glyph_index(const Font& font) {
+    std::unordered_map<uint32_t, int> index;
     for (uint32_t g = 0; g < font.glyph_count; ++g) {
         for (uint32_t u : font.unicode[g]) {
-            if (u == cp) {
-                return static_cast<int>(g);
-            }
+            index.emplace(u, static_cast<int>(g));
         }
     }
-    return -1;
+    return index;
+}
+
+int glyph_for(const std::unordered_map<uint32_t, int>& index, uint32_t cp) {
+    const auto it = index.find(cp);
+    return it == index.end() ? -1 : it->second;
 }
 }  // namespace
 
@@ -172,9 +178,10 @@ std::string parse_console_font(const uint8_t* data, size_t size, int height, uin
     if (found == nullptr) {
         std::memset(out, 0, static_cast<size_t>(256) * height);
     }
-    const int fallback = glyph_for(font, 0xFFFD);
+    const std::unordered_map<uint32_t, int> index = glyph_index(font);
+    const int fallback = glyph_for(index, 0xFFFD);
     for (int code = 0; code < 256; ++code) {
-        int g = glyph_for(font, kCp437ToUnicode[code]);
+        int g = glyph_for(index, kCp437ToUnicode[code]);
         if (found != nullptr) {
             found[code] = g >= 0 || code == 0;
             if (g < 0) {
