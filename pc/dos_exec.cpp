@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "pc/clock.h"
+#include "pc/cpu_interrupt_flag.h"
 #include "pc/dos.h"
 #include "pc/dos_console.h"
 #include "pc/dos_files_internal.h"
@@ -28,6 +29,7 @@ namespace pc {
 namespace {
 constexpr uint16_t kCriticalErrorTermination = 0x0200;
 constexpr int64_t kWaitSliceNs = 20 * kNsPerMillisecond;
+constexpr int64_t kHeldOffPollNs = kNsPerMillisecond / 4;
 
 std::vector<std::string> split_tail(const std::string& tail) {
     std::vector<std::string> words;
@@ -39,21 +41,47 @@ std::vector<std::string> split_tail(const std::string& tail) {
     return words;
 }
 
+// A tick that the program in front holds off (interrupts disabled) is not ready yet.
+bool tick_ready() {
+    return timer_owned_here() && timer_tick_due(now_ns()) &&
+           interrupt_let_through(next_timer_tick_ns());
+}
+
 void wait_a_little() {
     const int64_t now = now_ns();
     int64_t slice = kWaitSliceNs;
     if (timer_owned_here()) {
         slice = std::clamp<int64_t>(next_timer_tick_ns() - now, 0, kWaitSliceNs);
+        if (slice == 0 && !tick_ready()) {
+            slice = kHeldOffPollNs;
+        }
     }
     if (is_headless()) {
         ClockState& clock = m().clock;
         const uint32_t seen = clock.ticks.load();
-        if (!timer_owned_here() || !timer_tick_due(now_ns())) {
+        if (!tick_ready()) {
             futex_wait_for(&clock.ticks, seen, kWaitSliceNs);
         }
     } else if (slice > 0) {
         timespec ts{0, static_cast<long>(slice)};
         nanosleep(&ts, nullptr);
+    }
+}
+
+// A trace of every EXEC of the run, for tests and for studying a show: one line per child,
+// "PROGRAM TAIL -> WORD", appended to the file KORVELTA_EXEC_LOG names.
+void trace_exec(const std::string& program, const std::string& tail, const DosResult& result) {
+    const char* path = std::getenv("KORVELTA_EXEC_LOG");
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    if (std::FILE* log = std::fopen(path, "a")) {
+        if (result.ok()) {
+            std::fprintf(log, "%s \"%s\" -> %04X\n", program.c_str(), tail.c_str(), result.value);
+        } else {
+            std::fprintf(log, "%s \"%s\" -> error %u\n", program.c_str(), tail.c_str(), result.error);
+        }
+        std::fclose(log);
     }
 }
 
@@ -63,9 +91,7 @@ uint16_t exit_word(int status) {
     }
     return kCriticalErrorTermination;
 }
-}  // namespace
-
-DosResult dos_exec(const std::string& program, const std::string& tail) {
+DosResult run_child(const std::string& program, const std::string& tail) {
     service_interrupts();
     const std::string path = find_dos_file(program);
     if (path.empty()) {
@@ -128,6 +154,14 @@ DosResult dos_exec(const std::string& program, const std::string& tail) {
         return {exec_errno == ENOEXEC ? kDosInvalidFormat : kDosAccessDenied, 0};
     }
     return {kDosOk, exit_word(status)};
+}
+
+}  // namespace
+
+DosResult dos_exec(const std::string& program, const std::string& tail) {
+    const DosResult result = run_child(program, tail);
+    trace_exec(program, tail, result);
+    return result;
 }
 
 }  // namespace pc
