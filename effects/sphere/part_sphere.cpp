@@ -1,0 +1,51 @@
+// part_sphere: a sphere of flat faces coloured by depth tumbles across a black screen from
+// the lower left to the upper right.
+//
+// The flight itself is not tied to the display; it is paced here at one frame per retrace
+// so that it runs at the speed it was made for.
+#include <cstring>
+
+#include "effects/sphere/sphere_scene.h"
+#include "pc/boot.h"
+#include "pc/vga.h"
+#include "runtime/archive.h"
+#include "runtime/frame.h"
+#include "runtime/video.h"
+
+namespace {
+
+uint8_t* Palette = nullptr;
+uint8_t* Work = nullptr;
+sphere::Scene Scene;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::boot(argc, argv);
+    // Allocated in the order the exit releases them.
+    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
+    Work = runtime::AllocAlignedScreen();
+    runtime::StartPart(runtime::FrameConfig{});
+    runtime::OpenPartArchive();
+    runtime::EnterStandaloneMode();
+    uint8_t* screen = pc::video_window();
+    std::memset(screen, 0, runtime::kScreenBytes);
+    runtime::InstallKeyboardHandler();
+
+    runtime::FindPartResource("green.pal");
+    // A short read goes unnoticed, as it always did: the palette is whatever arrived.
+    runtime::ReadPayload(Palette, runtime::kPaletteBytes);
+    runtime::SetPalette(Palette);
+    sphere::BuildSphere(Scene);
+
+    std::memset(Work, 0, runtime::kScreenBytes);
+    runtime::FastMove(Work, screen, runtime::kScreenBytes);
+    Scene.canvas.work = Work;
+    Scene.canvas.changed = {fx::kAllRows, fx::kAllRows};
+    while (sphere::Running(Scene) && !runtime::StopFlag) {
+        sphere::DrawSphere(Scene);
+        runtime::WaitRetrace();
+        fx::PresentFrame(Scene.canvas.changed, Work, screen, nullptr);
+    }
+    runtime::ExitPart();
+}
