@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "pc/clock.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
 
@@ -12,13 +13,19 @@ void cli() {
 }
 
 void sti() {
-    m().interrupts_off_pid.store(0);
+    Machine& mach = m();
+    mach.interrupts_on_ns.store(now_ns());
+    mach.interrupts_off_pid.store(0);
     service_interrupts();
 }
 
 bool interrupts_enabled() {
     const int32_t holder = m().interrupts_off_pid.load();
     return holder == 0 || holder != m().foreground_pid.load();
+}
+
+bool interrupt_let_through(int64_t due_ns) {
+    return interrupts_enabled() || m().interrupts_on_ns.load() >= due_ns;
 }
 
 }  // namespace pc

@@ -1,11 +1,14 @@
 // The processor's interrupt flag: CLI and STI.
 //
 // One processor runs the whole machine, so the flag is the machine's. While the program in
-// front holds interrupts off, no keyboard interrupt reaches it and the timer of a program
-// waiting behind it (the loader's music) does not tick; ticks that fell due meanwhile are
-// taken once interrupts are on again. A flag left off by a program that has ended counts
-// no more once another program is in front.
+// front holds interrupts off, no keyboard interrupt reaches it, and the timer of a program
+// waiting behind it (the loader's music) does not tick: a tick that falls due meanwhile is
+// taken when interrupts come on again, as the interrupt controller keeps a request pending
+// until STI. A flag left off by a program that has ended counts no more once another
+// program is in front.
 #pragma once
+
+#include <cstdint>
 
 namespace pc {
 
@@ -13,5 +16,8 @@ void cli();
 // Interrupts on again; a safe point, so an interrupt that waited is taken at once.
 void sti();
 bool interrupts_enabled();
+// Whether an interrupt that fell due at machine time due_ns may be taken now: interrupts
+// are on, or came on again at or after due_ns (and are off again since).
+bool interrupt_let_through(int64_t due_ns);
 
 }  // namespace pc

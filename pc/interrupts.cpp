@@ -51,11 +51,11 @@ void set_vector(uint8_t number, InterruptHandler handler) {
 bool is_foreground() { return m().foreground_pid.load() == getpid(); }
 
 void service_timer() {
-    if (g_timer_in_service || !timer_owned_here() || !interrupts_enabled()) {
+    if (g_timer_in_service || !timer_owned_here()) {
         return;
     }
     g_timer_in_service = true;
-    while (timer_tick_due(now_ns())) {
+    while (timer_tick_due(now_ns()) && interrupt_let_through(next_timer_tick_ns())) {
         ensure_vectors();
         if (g_vectors[kTimerVector] != nullptr) {
             g_vectors[kTimerVector]();

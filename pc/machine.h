@@ -12,7 +12,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 3;
+inline constexpr uint32_t kMachineVersion = 4;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -174,6 +174,7 @@ struct Machine {
     std::atomic<int32_t> owner_pid{0};       // pcrun: the run ends with it
     std::atomic<int32_t> foreground_pid{0};  // the program in front: it receives keys
     std::atomic<int32_t> interrupts_off_pid{0};  // the program that cleared the interrupt flag
+    std::atomic<int64_t> interrupts_on_ns{0};    // machine time of the latest STI
     ClockState clock;
     VgaRegisters vga;
     TextState text;
