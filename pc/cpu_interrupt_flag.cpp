@@ -9,7 +9,7 @@
 namespace pc {
 
 void cli() {
-    m().interrupts_off_pid.store(getpid());
+    m().interrupts_off_pid.store(self_pid());
 }
 
 void sti() {

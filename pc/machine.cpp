@@ -1,6 +1,7 @@
 // The shared machine block: created by pcrun in a memory file, mapped by every program.
 #include "pc/machine.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,9 +20,22 @@ Machine* map_machine(int fd) {
     }
     return static_cast<Machine*>(p);
 }
+
+int32_t g_pid = 0;
+
+void forget_pid() { g_pid = 0; }
 }  // namespace
 
 Machine* machine() { return g_machine; }
+
+int32_t self_pid() {
+    if (g_pid == 0) {
+        static const bool registered = pthread_atfork(nullptr, nullptr, forget_pid) == 0;
+        (void)registered;
+        g_pid = getpid();
+    }
+    return g_pid;
+}
 
 int create_machine(const MachineConfig& config) {
     int fd = memfd_create("korvelta-machine", 0);  // no close-on-exec: children inherit it

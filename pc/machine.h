@@ -204,5 +204,7 @@ bool attach_machine_from_environment();
 inline constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";
 
 bool is_headless();
+// This process's id, asked of the kernel once: devices compare it on every port access.
+int32_t self_pid();
 
 }  // namespace pc

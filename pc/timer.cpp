@@ -41,11 +41,11 @@ void timer_write(uint16_t port, uint8_t value) {
     timer.divisor = static_cast<uint16_t>(timer.latch_low | (value << 8));
     timer.write_phase = 0;
     timer.origin_ns = now_ns();
-    timer.owner_pid = getpid();
+    timer.owner_pid = self_pid();
     g_ticks_taken = 0;
 }
 
-bool timer_owned_here() { return m().timer.owner_pid == getpid(); }
+bool timer_owned_here() { return m().timer.owner_pid == self_pid(); }
 
 bool timer_tick_due(int64_t now) { return tick_time(g_ticks_taken + 1) <= now; }
 
