@@ -55,7 +55,9 @@ inline BresenhamWalk StartWalk(ScreenPoint from, ScreenPoint to) {
     return w;
 }
 
-inline bool WalkFinished(const BresenhamWalk& w) { return w.x_major ? w.x == w.end_x : w.y == w.end_y; }
+inline bool WalkFinished(const BresenhamWalk& w) {
+    return w.x_major ? w.x == w.end_x : w.y == w.end_y;
+}
 
 inline void WalkStep(BresenhamWalk& w) {
     if (w.x_major) {

@@ -1,0 +1,40 @@
+// The tumbling logo: a flat 140 x 140 square turning 3 degrees a frame about all three axes
+// while it falls through the screen, one row a frame, from above the top to below the bottom.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/shared/changed_rows.h"
+#include "effects/shared/rotation.h"
+#include "effects/shared/texture_mapper.h"
+
+namespace tumble {
+
+inline constexpr int kLogoWidth = 76;
+inline constexpr int kLogoHeight = 69;
+inline constexpr int kLogoBytes = kLogoWidth * kLogoHeight;
+inline constexpr int kCorners = 4;
+
+struct LogoVertex {
+    int16_t x0 = 0, y0 = 0, z0 = 0;
+    int16_t x = 0, y = 0, z = 0;
+    int16_t sx = 0, sy = 0;
+};
+
+struct TumbleLogo {
+    LogoVertex v[kCorners];
+    fx::AxisAngles angles{180, 0, 0};
+    fx::AxisAngles steps{3, 3, 3};
+    int16_t Yoff = -150;  // fall offset
+    fx::ChangedRows rows;
+};
+
+void StartTumbleLogo(TumbleLogo& logo);
+// Steps 1..6 of a frame into `work` (Yoff moves on by one); rows.current becomes this
+// frame's rows.
+void ComposeTumbleFrame(TumbleLogo& logo, fx::MapperTables& tables, const uint8_t* texture,
+                        uint8_t* work);
+// Step 8 after the screen update; false after the frame in which Yoff reached 199.
+bool AdvanceTumbleLogo(TumbleLogo& logo);
+
+}  // namespace tumble
