@@ -1,0 +1,50 @@
+// part_stripes: a sphere of separate meridian segments tumbles across a black screen from
+// above the top left to below the bottom right; its far side shows through the gaps.
+//
+// The frame loop itself is not tied to the display; it is paced here at one frame per
+// retrace so that it runs at the speed it was made for.
+#include <cstring>
+
+#include "effects/stripes/stripes_scene.h"
+#include "pc/boot.h"
+#include "pc/vga.h"
+#include "runtime/archive.h"
+#include "runtime/frame.h"
+#include "runtime/video.h"
+
+namespace {
+
+uint8_t* Palette = nullptr;
+uint8_t* Work = nullptr;
+stripes::Scene Scene;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::boot(argc, argv);
+    // Allocated in the order the exit releases them.
+    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
+    Work = runtime::AllocAlignedScreen();
+    runtime::StartPart(runtime::FrameConfig{});
+    runtime::OpenPartArchive();
+    runtime::EnterStandaloneMode();
+    uint8_t* screen = pc::video_window();
+    std::memset(screen, 0, runtime::kScreenBytes);
+    runtime::InstallKeyboardHandler();
+
+    runtime::FindPartResource("purple.pal");
+    // A short read goes unnoticed, as it always did: the palette is whatever arrived.
+    runtime::ReadPayload(Palette, runtime::kPaletteBytes);
+    runtime::SetPalette(Palette);
+
+    stripes::BuildStripes(Scene);
+    std::memset(Work, 0, runtime::kScreenBytes);
+    Scene.canvas.work = Work;
+    Scene.canvas.changed = {fx::kAllRows, fx::kAllRows};
+    do {
+        stripes::DrawStripes(Scene);
+        runtime::WaitRetrace();
+        fx::PresentFrame(Scene.canvas.changed, Work, screen, nullptr);
+    } while (stripes::Running(Scene));
+    runtime::ExitPart();
+}
