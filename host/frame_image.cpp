@@ -15,8 +15,18 @@ uint64_t mix(uint64_t h, uint64_t v) {
     return h * 0xBF58476D1CE4E5B9ull;
 }
 
+// Four lanes at once, so the multiplications do not wait for each other.
 uint64_t hash_bytes(uint64_t h, const uint8_t* p, size_t n) {
+    uint64_t lanes[4] = {h, h ^ 1, h ^ 2, h ^ 3};
     size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t v;
+            std::memcpy(&v, p + i + 8 * k, 8);
+            lanes[k] = mix(lanes[k], v);
+        }
+    }
+    h = mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, p + i, 8);

@@ -127,8 +127,9 @@ RunResult wait_headless(pid_t child, bool progress) {
     RunResult result;
     pc::ClockState& clock = pc::m().clock;
     for (;;) {
-        const uint32_t seen = clock.ticks.load();
-        const pid_t done = waitpid(child, &result.status, WNOHANG);
+        const uint32_t seen = pc::wake_sequence(clock.moved);
+        const bool ending = clock.ended_pid.load() == child;
+        const pid_t done = waitpid(child, &result.status, ending ? 0 : WNOHANG);
         if (done == child) {
             break;
         }
@@ -142,7 +143,7 @@ RunResult wait_headless(pid_t child, bool progress) {
         if (progress) {
             print_progress(false);
         }
-        pc::futex_wait_for(&clock.ticks, seen, 100 * pc::kNsPerMillisecond);
+        pc::wait_wake(clock.moved, seen, 100 * pc::kNsPerMillisecond);
     }
     return result;
 }

@@ -26,14 +26,14 @@ void frame_loop(Recorder& r) {
     }
     auto frame = std::make_unique<pc::FrameSlot>();
     for (;;) {
-        const uint32_t seen = ring.wake.load();
+        const uint32_t seen = pc::wake_sequence(ring.wake);
         int64_t consumed = ring.consumed.load();
         const int64_t written = ring.written.load();
         if (consumed >= written) {
             if (r.finishing.load()) {
                 break;
             }
-            pc::futex_wait_for(&ring.wake, seen, kWaitNs);
+            pc::wait_wake(ring.wake, seen, kWaitNs);
             continue;
         }
         if (!r.settings.every_frame && written - consumed > 1) {
@@ -60,8 +60,7 @@ void frame_loop(Recorder& r) {
         }
         r.frames_recorded.fetch_add(1);
         ring.consumed.store(consumed + 1);
-        ring.wake.fetch_add(1);
-        pc::futex_wake_all(&ring.wake);
+        pc::signal_wake(ring.wake);
     }
     if (log != nullptr && std::fclose(log) != 0 && r.error.empty()) {
         r.error = "cannot write the frame log " + r.settings.frame_log;
@@ -88,7 +87,7 @@ void sound_loop(Recorder& r) {
     pc::SoundRing& ring = pc::m().sound;
     std::vector<uint8_t> chunk(64 * 1024);
     for (;;) {
-        const uint32_t seen = ring.wake.load();
+        const uint32_t seen = pc::wake_sequence(ring.wake);
         if (ring.format.rate != 0) {
             open_wav(r, ring.format, ring.start_ns);
         }
@@ -100,7 +99,7 @@ void sound_loop(Recorder& r) {
         if (r.finishing.load()) {
             break;
         }
-        pc::futex_wait_for(&ring.wake, seen, kWaitNs);
+        pc::wait_wake(ring.wake, seen, kWaitNs);
     }
 }
 }  // namespace
@@ -117,10 +116,8 @@ std::string recorder_start(Recorder& r, const RecorderSettings& settings) {
 std::string recorder_finish(Recorder& r) {
     r.finishing.store(true);
     pc::Machine& mach = pc::m();
-    mach.frames.wake.fetch_add(1);
-    pc::futex_wake_all(&mach.frames.wake);
-    mach.sound.wake.fetch_add(1);
-    pc::futex_wake_all(&mach.sound.wake);
+    pc::signal_wake(mach.frames.wake);
+    pc::signal_wake(mach.sound.wake);
     if (r.frame_thread.joinable()) {
         r.frame_thread.join();
     }

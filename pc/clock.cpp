@@ -56,8 +56,10 @@ void advance_virtual(int64_t target_ns) {
         publish_crossed_frames(current);
         check_time_limit(current);
     }
-    clock.ticks.fetch_add(1);
-    futex_wake_all(&clock.ticks);
+    if (current >= clock.wake_at_ns.load()) {
+        clock.wake_at_ns.store(INT64_MAX);
+        signal_wake(clock.moved);
+    }
 }
 
 void advance_real(int64_t target_ns, bool stop_on_key) {
@@ -137,6 +139,24 @@ void wait_for_key_or(int64_t time_ns) {
     } else {
         advance_real(time_ns, true);
     }
+}
+
+void sleep_until_machine_time(int64_t time_ns, int64_t timeout_ns) {
+    ClockState& clock = m().clock;
+    const uint32_t seen = wake_sequence(clock.moved);
+    int64_t wanted = clock.wake_at_ns.load();
+    while (time_ns < wanted && !clock.wake_at_ns.compare_exchange_weak(wanted, time_ns)) {
+    }
+    if (clock.virtual_ns.load() >= time_ns || run_stopping()) {
+        return;
+    }
+    wait_wake(clock.moved, seen, timeout_ns);
+}
+
+void announce_program_end() {
+    ClockState& clock = m().clock;
+    clock.ended_pid.store(self_pid());
+    signal_wake(clock.moved);
 }
 
 void publish_due_frames() {

@@ -34,4 +34,10 @@ void publish_due_frames();
 // Initialises the clock of a new machine (the owner calls it once).
 void start_clock();
 
+// Headless: a program waiting behind the one in front sleeps until the clock reaches time_ns
+// (or a program ends, or the run stops), at most timeout_ns of host time.
+void sleep_until_machine_time(int64_t time_ns, int64_t timeout_ns);
+// A program is ending: whoever waits for it is woken.
+void announce_program_end();
+
 }  // namespace pc

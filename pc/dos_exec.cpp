@@ -47,6 +47,10 @@ bool tick_ready() {
            interrupt_let_through(next_timer_tick_ns());
 }
 
+// Headless the music's ticks are rendered in batches: the samples are the same, and the
+// program in front is not interrupted for every tick.
+constexpr int64_t kHeadlessTickBatchNs = 100 * kNsPerMillisecond;
+
 void wait_a_little() {
     const int64_t now = now_ns();
     int64_t slice = kWaitSliceNs;
@@ -57,10 +61,9 @@ void wait_a_little() {
         }
     }
     if (is_headless()) {
-        ClockState& clock = m().clock;
-        const uint32_t seen = clock.ticks.load();
         if (!tick_ready()) {
-            futex_wait_for(&clock.ticks, seen, kWaitSliceNs);
+            const int64_t until = timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;
+            sleep_until_machine_time(until, kWaitSliceNs);
         }
     } else if (slice > 0) {
         timespec ts{0, static_cast<long>(slice)};
@@ -140,7 +143,9 @@ DosResult run_child(const std::string& program, const std::string& tail) {
     close(report[0]);
     int status = 0;
     for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
+        // A child that has announced its end is reaped at once, not at the next slice.
+        const bool ending = m().clock.ended_pid.load() == child;
+        const pid_t done = waitpid(child, &status, ending ? 0 : WNOHANG);
         if (done == child || (done < 0 && errno != EINTR)) {
             break;
         }

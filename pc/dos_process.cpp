@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pc/boot.h"
+#include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/dos_files_internal.h"
 #include "pc/interrupts.h"
@@ -36,6 +37,7 @@ void dos_terminate(uint8_t code) {
     }
     close_all_files();
     std::fflush(stdout);
+    announce_program_end();
     _exit(code);
 }
 

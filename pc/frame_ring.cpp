@@ -13,14 +13,14 @@ void publish_frame(int64_t number) {
     const int64_t index = ring.written.load();
     if (is_headless()) {
         for (;;) {
-            const uint32_t seen = ring.wake.load();
+            const uint32_t seen = wake_sequence(ring.wake);
             if (index - ring.consumed.load() < kFrameSlots) {
                 break;
             }
             if (run_stopping()) {
                 end_run();
             }
-            futex_wait_for(&ring.wake, seen, 100 * 1000000);
+            wait_wake(ring.wake, seen, 100 * 1000000);
         }
     }
     FrameSlot& slot = ring.slots[index % kFrameSlots];
@@ -29,8 +29,10 @@ void publish_frame(int64_t number) {
     render_display(slot);
     slot.sequence.fetch_add(1, std::memory_order_acq_rel);
     ring.written.store(index + 1);
-    ring.wake.fetch_add(1);
-    futex_wake_all(&ring.wake);
+    // The recorder is woken for a batch of frames, not each one: fewer trips between processes.
+    if (!is_headless() || index + 1 - ring.consumed.load() >= kFrameSlots / 2) {
+        signal_wake(ring.wake);
+    }
 }
 
 bool read_frame_slot(const FrameSlot& slot, FrameSlot& out) {

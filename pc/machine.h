@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/futex.h"
+
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
@@ -110,7 +112,9 @@ struct ClockState {
     std::atomic<int64_t> virtual_ns{0};   // machine time in virtual (headless) mode
     int64_t host_epoch_ns = 0;             // host monotonic time at machine time 0 (real time)
     std::atomic<int64_t> last_frame{-1};   // newest frame number published
-    std::atomic<uint32_t> ticks{0};        // futex word: bumped whenever the clock moves on
+    WakeWord moved;                        // signalled when the clock reaches wake_at_ns
+    std::atomic<int64_t> wake_at_ns{INT64_MAX};
+    std::atomic<int32_t> ended_pid{0};     // the program that ended last; signalled on moved
     std::atomic<uint8_t> stop{0};          // the run is over: every wait returns, programs end
 };
 
@@ -130,7 +134,7 @@ struct FrameSlot {
 struct FrameRing {
     std::atomic<int64_t> written{0};   // frames published so far
     std::atomic<int64_t> consumed{0};  // frames the recorder has taken (headless only)
-    std::atomic<uint32_t> wake{0};     // futex word for both sides
+    WakeWord wake;                     // both sides
     FrameSlot slots[kFrameSlots];
 };
 
@@ -145,7 +149,7 @@ struct SoundRing {
     int64_t start_ns = 0;               // machine time of the first sample
     std::atomic<uint64_t> written{0};   // bytes
     std::atomic<uint64_t> consumed{0};  // bytes
-    std::atomic<uint32_t> wake{0};
+    WakeWord wake;
     std::atomic<uint8_t> ended{0};
     uint8_t data[kSoundRingBytes];
 };

@@ -10,12 +10,9 @@ namespace pc {
 void end_run() {
     Machine& mach = m();
     mach.clock.stop.store(1);
-    mach.clock.ticks.fetch_add(1);
-    futex_wake_all(&mach.clock.ticks);
-    mach.frames.wake.fetch_add(1);
-    futex_wake_all(&mach.frames.wake);
-    mach.sound.wake.fetch_add(1);
-    futex_wake_all(&mach.sound.wake);
+    signal_wake(mach.clock.moved);
+    signal_wake(mach.frames.wake);
+    signal_wake(mach.sound.wake);
     // pcrun ends the programs of the run; this one stops here without touching the machine.
     for (;;) {
         pause();

@@ -13,14 +13,13 @@ void sound_output_start(const SoundFormat& format) {
     SoundRing& ring = m().sound;
     ring.start_ns = now_ns();
     ring.format = format;
-    ring.wake.fetch_add(1);
-    futex_wake_all(&ring.wake);
+    signal_wake(ring.wake);
 }
 
 void sound_output_write(const uint8_t* bytes, size_t count) {
     SoundRing& ring = m().sound;
     while (count > 0) {
-        const uint32_t seen = ring.wake.load();
+        const uint32_t seen = wake_sequence(ring.wake);
         const uint64_t written = ring.written.load();
         const size_t space = kSoundRingBytes - static_cast<size_t>(written - ring.consumed.load());
         if (space == 0) {
@@ -30,7 +29,8 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
             if (run_stopping()) {
                 end_run();
             }
-            futex_wait_for(&ring.wake, seen, 100 * kNsPerMillisecond);
+            signal_wake(ring.wake);  // full: the recorder must take some
+            wait_wake(ring.wake, seen, 100 * kNsPerMillisecond);
             continue;
         }
         const size_t n = std::min(count, space);
@@ -38,8 +38,10 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
             ring.data[(written + i) % kSoundRingBytes] = bytes[i];
         }
         ring.written.store(written + n);
-        ring.wake.fetch_add(1);
-        futex_wake_all(&ring.wake);
+        // Headless the recorder takes the samples in large batches.
+        if (!is_headless() || written + n - ring.consumed.load() >= kSoundRingBytes / 4) {
+            signal_wake(ring.wake);
+        }
         bytes += n;
         count -= n;
     }
@@ -48,8 +50,7 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
 void sound_output_stop() {
     SoundRing& ring = m().sound;
     ring.ended.store(1);
-    ring.wake.fetch_add(1);
-    futex_wake_all(&ring.wake);
+    signal_wake(ring.wake);
 }
 
 size_t sound_output_available() {
@@ -64,9 +65,10 @@ size_t sound_output_take(uint8_t* out, size_t max) {
     for (size_t i = 0; i < n; ++i) {
         out[i] = ring.data[(consumed + i) % kSoundRingBytes];
     }
-    ring.consumed.store(consumed + n);
-    ring.wake.fetch_add(1);
-    futex_wake_all(&ring.wake);
+    if (n > 0) {
+        ring.consumed.store(consumed + n);
+        signal_wake(ring.wake);
+    }
     return n;
 }
 

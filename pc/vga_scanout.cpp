@@ -37,13 +37,18 @@ void render_graphics(FrameSlot& slot) {
         std::memcpy(slot.pixels, mem, kGraphicsWidth * kGraphicsHeight);
         return;
     }
+    // Plane p of offset o is linear 4o + p, so a row is one run of linear memory from
+    // 4 x row + pan, broken only where the offset wraps at 64 KB.
     for (int y = 0; y < kGraphicsHeight; ++y) {
-        const uint32_t row = start + static_cast<uint32_t>(y) * stride;
+        const uint32_t row = (start + static_cast<uint32_t>(y) * stride) & 0xFFFF;
+        const uint32_t first = row * 4 + pan;
         uint8_t* out = slot.pixels + y * kGraphicsWidth;
+        if (first + kGraphicsWidth <= kVgaMemoryBytes) {
+            std::memcpy(out, mem + first, kGraphicsWidth);
+            continue;
+        }
         for (uint32_t x = 0; x < kGraphicsWidth; ++x) {
-            const uint32_t px = x + pan;
-            const uint32_t offset = (row + px / 4) & 0xFFFF;
-            out[x] = mem[offset * 4 + (px & 3)];
+            out[x] = mem[(first + x) % kVgaMemoryBytes];
         }
     }
 }
