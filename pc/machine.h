@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 4;
+inline constexpr uint32_t kMachineVersion = 5;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -154,13 +154,36 @@ struct SoundRing {
     uint8_t data[kSoundRingBytes];
 };
 
+inline constexpr size_t kGusDramBytes = 256 * 1024;  // the first bank; a stock card's memory
+inline constexpr int kCardReadBufferBytes = 8;
+
+// The fitted card's registers, shared by every program of the run as the card is.
 struct SoundCardState {
-    uint8_t dsp_reset = 0;
-    uint8_t dsp_ready = 0;
-    uint8_t dsp_out[4] = {};
+    // Sound Blaster DSP: the read buffer the DSP answers through, and the reset line.
+    uint8_t dsp_reset_line = 0;
+    uint8_t dsp_out[kCardReadBufferBytes] = {};
+    uint8_t dsp_out_head = 0;
     uint8_t dsp_out_count = 0;
-    uint8_t dsp_command = 0;
-    uint8_t pit_owner_set = 0;
+    uint8_t dsp_speaker = 0;
+    uint8_t irq_pending = 0;  // raised by the card, taken by the next access to its ports
+    // Pro Audio Spectrum: the writable low bits of the interrupt control register.
+    uint8_t pas_interrupt_control = 0;
+    // Aria: the DSP's read buffer and its reset line.
+    uint8_t aria_reset_line = 0;
+    uint8_t aria_out[kCardReadBufferBytes] = {};
+    uint8_t aria_out_head = 0;
+    uint8_t aria_out_count = 0;
+    // Gravis Ultrasound: register select, the DRAM address, reset, voices, on-board memory.
+    uint8_t gus_register = 0;
+    uint32_t gus_dram_address = 0;
+    uint8_t gus_reset = 0;
+    uint8_t gus_active_voices = 14;
+    uint8_t gus_dram[kGusDramBytes] = {};
+    // Virtual DMA services of the memory manager: the region locked last and the channels
+    // whose transfers it no longer translates.
+    uint32_t vds_locked_linear = 0;
+    uint32_t vds_locked_size = 0;
+    uint8_t vds_translation_off = 0;  // bit n: DMA channel n
 };
 
 struct TimerState {

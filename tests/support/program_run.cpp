@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +17,34 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
+namespace {
+std::vector<fs::path>& made_dirs() {
+    static std::vector<fs::path> dirs;
+    return dirs;
+}
+
+// Test processes run side by side: what one made is gone when it ends, unless asked to keep.
+void remove_made_dirs() {
+    if (std::getenv("KORVELTA_KEEP_TEST_RUNS") != nullptr) {
+        return;
+    }
+    std::error_code ignored;
+    for (const fs::path& dir : made_dirs()) {
+        fs::remove_all(dir, ignored);
+    }
+}
+}  // namespace
+
 std::string fresh_dir(const std::string& name) {
-    const fs::path dir = fs::path(KORVELTA_BIN_DIR).parent_path() / "test-runs" / name;
+    // One directory per test process, so tests of one suite may run at the same time.
+    const fs::path dir =
+        fs::path(KORVELTA_BIN_DIR).parent_path() / "test-runs" / (name + "-" + std::to_string(getpid()));
+    if (made_dirs().empty()) {
+        std::atexit(remove_made_dirs);
+    }
     fs::remove_all(dir);
     fs::create_directories(dir);
+    made_dirs().push_back(dir);
     return dir.string();
 }
 

@@ -15,7 +15,8 @@ struct RunOutput {
     std::string err;  // pcrun's own messages
 };
 
-// A fresh directory under the build tree for one test, emptied first.
+// A fresh directory under the build tree for one test process, removed when the process ends
+// (set KORVELTA_KEEP_TEST_RUNS to keep it for a look).
 std::string fresh_dir(const std::string& name);
 // Copies files (DOS names as shipped) from the built show directory into dir.
 void copy_from_show(const std::string& dir, const std::vector<std::string>& names);

@@ -1,0 +1,58 @@
+// The guide figure's frames: 1.dat..6.dat walking (29 x 49), t1.dat and t2.dat standing
+// (29 x 50), each after the 768-byte palette it is drawn in (backgr2.map's).
+#include <string>
+#include <vector>
+
+#include "guide_figure.h"
+#include "lib/assetlib.h"
+#include "setup_palette.h"
+
+namespace {
+
+constexpr int kWalkingFrames = 6;
+constexpr int kStandingFrames = 2;
+constexpr uint8_t kPreviewGround = 160;
+
+bool write_frame(const std::filesystem::path& path, const assetlib::Palette& palette,
+                 const assetlib::Image& frame) {
+    const auto header = assetlib::palette_bytes(palette);
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), frame.pixels.begin(), frame.pixels.end());
+    return assetlib::write_file(path, bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto dirs = assetlib::parse_generator_dirs(argc, argv);
+    if (!dirs) {
+        return 2;
+    }
+    const assetlib::Palette palette = setup_art::SetupPalette();
+    std::vector<assetlib::Image> walking;
+    bool ok = true;
+    for (int f = 1; f <= kWalkingFrames; ++f) {
+        walking.push_back(setup_art::WalkingFrame(f));
+        ok = ok && write_frame(dirs->out / (std::to_string(f) + ".dat"), palette, walking.back());
+    }
+    std::vector<assetlib::Image> standing;
+    for (int f = 1; f <= kStandingFrames; ++f) {
+        standing.push_back(setup_art::StandingFrame(f));
+        ok = ok &&
+             write_frame(dirs->out / ("t" + std::to_string(f) + ".dat"), palette, standing.back());
+    }
+
+    // Preview: the six walking frames in playing order, then the standing frames.
+    const int cell = setup_art::kFigureWidth + 2;
+    assetlib::Image sheet(cell * (kWalkingFrames + kStandingFrames) + 2, 52, kPreviewGround);
+    int x = 2;
+    for (int f = kWalkingFrames; f >= 1; --f, x += cell) {
+        assetlib::blit_keyed(sheet, walking[f - 1], x, 1, setup_art::kFigureTransparent);
+    }
+    for (const assetlib::Image& frame : standing) {
+        assetlib::blit_keyed(sheet, frame, x, 1, setup_art::kFigureTransparent);
+        x += cell;
+    }
+    ok = ok && assetlib::write_preview(dirs->preview / "setup_guide.png", sheet, palette);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+#include "soundkit/card_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pc/clock.h"
+#include "pc/sound_output.h"
+
+namespace soundkit {
+namespace {
+
+constexpr uint8_t kSilence8Bit = 0x80;
+
+struct Output {
+    bool running = false;
+    pc::SoundFormat format;
+    int64_t start_frame = 0;  // the machine's sample clock at the start
+    uint64_t frames_played = 0;
+    uint8_t* buffer = nullptr;
+    uint32_t buffer_bytes = 0;
+    uint32_t position = 0;
+};
+
+Output g_output;
+
+int64_t frame_clock(int64_t time_ns, uint32_t rate) {
+    return static_cast<int64_t>(static_cast<__int128>(time_ns) * rate / pc::kNsPerSecond);
+}
+
+uint32_t frame_bytes(const pc::SoundFormat& f) {
+    return static_cast<uint32_t>(f.channels) * f.bits / 8;
+}
+
+}  // namespace
+
+bool OutputAvailable() {
+    return pc::m().config.audio_device != 0;
+}
+
+void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer_bytes) {
+    g_output = Output{};
+    g_output.format = format;
+    g_output.buffer = buffer;
+    // Whole frames only, so a frame never straddles the ring's end.
+    g_output.buffer_bytes = buffer_bytes - buffer_bytes % frame_bytes(format);
+    g_output.start_frame = frame_clock(pc::now_ns(), format.rate);
+    g_output.running = true;
+    pc::sound_output_start(format);
+}
+
+bool OutputRunning() {
+    return g_output.running;
+}
+
+const pc::SoundFormat& OutputFormat() {
+    return g_output.format;
+}
+
+uint32_t OutputFramesDue(int64_t time_ns) {
+    if (!g_output.running) {
+        return 0;
+    }
+    const int64_t due = frame_clock(time_ns, g_output.format.rate) - g_output.start_frame -
+                        static_cast<int64_t>(g_output.frames_played);
+    return due > 0 ? static_cast<uint32_t>(due) : 0;
+}
+
+void OutputPlay(uint32_t frames, OutputFill fill) {
+    if (!g_output.running) {
+        return;
+    }
+    const uint32_t block = frame_bytes(g_output.format);
+    uint32_t left = frames * block;
+    while (left > 0) {
+        const uint32_t n = std::min(left, g_output.buffer_bytes - g_output.position);
+        uint8_t* at = g_output.buffer + g_output.position;
+        fill(at, n, g_output.format);
+        pc::sound_output_write(at, n);
+        g_output.position = (g_output.position + n) % g_output.buffer_bytes;
+        left -= n;
+    }
+    g_output.frames_played += frames;
+}
+
+void OutputStop() {
+    if (g_output.running) {
+        g_output.running = false;
+        pc::sound_output_stop();
+    }
+}
+
+void FillSilence(uint8_t* out, uint32_t bytes, const pc::SoundFormat& format) {
+    std::memset(out, format.bits == 8 ? kSilence8Bit : 0, bytes);
+}
+
+}  // namespace soundkit

@@ -1,0 +1,32 @@
+// What the card plays: the output device's buffer, filled tick by tick and handed to the
+// machine's sound output. The frames due are counted in machine time from the moment the
+// output started, so a tick that is served late renders exactly its own share and the
+// recorded sound is the same, sample for sample, on every run.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace soundkit {
+
+// Fills bytes of the output's format.
+using OutputFill = void (*)(uint8_t* out, uint32_t bytes, const pc::SoundFormat& format);
+
+// The machine has somewhere to play sound (the host's audio device, or the recorder).
+bool OutputAvailable();
+// Starts the card's output at the current machine time; buffer is the device's own memory
+// (the mixer's DMA buffer), used as a ring.
+void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer_bytes);
+bool OutputRunning();
+const pc::SoundFormat& OutputFormat();
+// Frames the card has played by time_ns beyond those already handed to it.
+uint32_t OutputFramesDue(int64_t time_ns);
+// The next frames, filled into the buffer and handed to the card.
+void OutputPlay(uint32_t frames, OutputFill fill);
+void OutputStop();
+
+// Silence in the output's format (80h for 8-bit unsigned samples, 0 for 16-bit).
+void FillSilence(uint8_t* out, uint32_t bytes, const pc::SoundFormat& format);
+
+}  // namespace soundkit
