@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -41,6 +42,19 @@ void callback(void*, Uint8* out, int len) {
         g_playing = false;
         if (g_stream == nullptr) {
             return;
+        }
+    }
+    if (!g_playing) {
+        // Starting (or starting again after an underrun): what piled up while the device was
+        // not asking is dropped, so the sound keeps up with the picture.
+        const size_t frame_bytes = static_cast<size_t>(format.channels) * format.bits / 8;
+        const size_t keep = frame_bytes * format.rate * kPrebufferMs / 1000;
+        size_t waiting = pc::sound_output_available();
+        while (waiting > keep) {
+            waiting -= pc::sound_output_take(g_chunk.data(), std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
+            if (waiting - keep < frame_bytes) {
+                break;
+            }
         }
     }
     const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());

@@ -1,5 +1,6 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
-// fits, then linearly to the 4:3 rectangle, so pixels stay sharp at any window size.
+// fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
+// window size.
 // Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits.
 #include "host/window.h"
 
@@ -15,6 +16,7 @@
 
 #include "host/frame_image.h"
 #include "host/sdl_keys.h"
+#include "host/sharp_scale.h"
 #include "pc/frame_ring.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -25,13 +27,12 @@ constexpr uint8_t kExtendedPrefix = 0xE0;
 
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_source = nullptr;
-SDL_Texture* g_sharp = nullptr;
-int g_source_w = 0, g_source_h = 0, g_sharp_w = 0, g_sharp_h = 0;
+SDL_Texture* g_output = nullptr;
+int g_output_w = 0, g_output_h = 0;
+SharpScale g_scale;
 int64_t g_shown = -1;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
-std::vector<uint8_t> g_rgb;
 int g_screenshots = 0;
 
 // True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
@@ -52,25 +53,14 @@ bool emulated_gpu() {
            renderer.find("Software") != std::string::npos;
 }
 
-void ensure_textures(int w, int h, int out_w, int out_h) {
-    if (g_source == nullptr || w != g_source_w || h != g_source_h) {
-        if (g_source != nullptr) {
-            SDL_DestroyTexture(g_source);
+void ensure_texture(int w, int h) {
+    if (g_output == nullptr || w != g_output_w || h != g_output_h) {
+        if (g_output != nullptr) {
+            SDL_DestroyTexture(g_output);
         }
-        g_source = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, w, h);
-        SDL_SetTextureScaleMode(g_source, SDL_ScaleModeNearest);
-        g_source_w = w;
-        g_source_h = h;
-    }
-    const int k = std::max(1, std::min(out_w / w, out_h / h));
-    if (g_sharp == nullptr || g_sharp_w != w * k || g_sharp_h != h * k) {
-        if (g_sharp != nullptr) {
-            SDL_DestroyTexture(g_sharp);
-        }
-        g_sharp = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * k, h * k);
-        SDL_SetTextureScaleMode(g_sharp, SDL_ScaleModeLinear);
-        g_sharp_w = w * k;
-        g_sharp_h = h * k;
+        g_output = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        g_output_w = w;
+        g_output_h = h;
     }
 }
 
@@ -85,15 +75,27 @@ void present() {
         dest.h = out_w * 3 / 4;
         dest.y = (out_h - dest.h) / 2;
     }
-    ensure_textures(g_frame->width, g_frame->height, dest.w, dest.h);
-    frame_rgb(*g_frame, g_rgb);
-    SDL_UpdateTexture(g_source, nullptr, g_rgb.data(), g_frame->width * 3);
-    SDL_SetRenderTarget(g_renderer, g_sharp);
-    SDL_RenderCopy(g_renderer, g_source, nullptr, nullptr);
-    SDL_SetRenderTarget(g_renderer, nullptr);
+    if (dest.w <= 0 || dest.h <= 0) {
+        return;
+    }
+    // The picture is scaled here, once, to the window's own size: the renderer only copies.
+    ensure_texture(dest.w, dest.h);
+    prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | (widen6(g_frame->palette[i * 3]) << 16) | (widen6(g_frame->palette[i * 3 + 1]) << 8) |
+                     widen6(g_frame->palette[i * 3 + 2]);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (g_output == nullptr || SDL_LockTexture(g_output, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    sharp_scale(g_scale, g_frame->pixels, colours, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(g_output);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
-    SDL_RenderCopy(g_renderer, g_sharp, nullptr, &dest);
+    SDL_RenderCopy(g_renderer, g_output, nullptr, &dest);
     SDL_RenderPresent(g_renderer);
 }
 
@@ -150,7 +152,7 @@ std::string window_open(const WindowSettings& settings) {
         return SDL_GetError();
     }
     g_fullscreen = settings.fullscreen;
-    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
     if (g_renderer != nullptr && emulated_gpu()) {
         // OpenGL drawn by the CPU costs far more than SDL's own software renderer.
         SDL_DestroyRenderer(g_renderer);
@@ -158,7 +160,7 @@ std::string window_open(const WindowSettings& settings) {
         g_renderer = nullptr;
     }
     if (g_renderer == nullptr) {
-        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (g_renderer == nullptr) {
         return SDL_GetError();
@@ -214,11 +216,8 @@ bool window_pump(int timeout_ms) {
 }
 
 void window_close() {
-    if (g_sharp != nullptr) {
-        SDL_DestroyTexture(g_sharp);
-    }
-    if (g_source != nullptr) {
-        SDL_DestroyTexture(g_source);
+    if (g_output != nullptr) {
+        SDL_DestroyTexture(g_output);
     }
     if (g_renderer != nullptr) {
         SDL_DestroyRenderer(g_renderer);
@@ -226,7 +225,7 @@ void window_close() {
     if (g_window != nullptr) {
         SDL_DestroyWindow(g_window);
     }
-    g_sharp = g_source = nullptr;
+    g_output = nullptr;
     g_renderer = nullptr;
     g_window = nullptr;
 }

@@ -163,7 +163,12 @@ void publish_due_frames() {
     if (is_headless()) {
         return;
     }
-    const int64_t newest = frame_at(now_ns());
+    // Scripted keys work in a window too, at real time.
+    const int64_t now = now_ns();
+    if (m().script.next < m().script.count) {
+        queue_scripted_keys(now);
+    }
+    const int64_t newest = frame_at(now);
     int64_t last = m().clock.last_frame.load();
     if (newest > last && m().clock.last_frame.compare_exchange_strong(last, newest)) {
         publish_frame(newest);
