@@ -103,6 +103,7 @@ std::string usage_text() {
            "  --record DIR         every frame as DIR/frame-NNNNNN.png and the sound as DIR/audio.wav\n"
            "  --video FILE         encode frames and sound with ffmpeg\n"
            "  --frame-log FILE     one line per frame: frame number, video mode, picture hash\n"
+           "  --wav FILE           the sound alone as a WAV file, exact to the sample\n"
            "  --keys SCRIPT        scripted keys \"TIME:KEY ...\" (TIME 2.5s or @FRAME; KEY esc, enter,\n"
            "                       backspace, space, tab, f1..f12, a..z, 0..9, up, down, left, right,\n"
            "                       a capital letter, press:KEY, release:KEY)\n"
@@ -162,6 +163,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             err = value(a, o.video_file);
         } else if (a == "--frame-log") {
             err = value(a, o.frame_log);
+        } else if (a == "--wav") {
+            err = value(a, o.wav_file);
         } else if (a == "--keys") {
             err = value(a, o.keys);
         } else if (a == "--sound") {

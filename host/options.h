@@ -16,6 +16,7 @@ struct Options {
     std::string record_dir;
     std::string video_file;
     std::string frame_log;
+    std::string wav_file;
     std::string keys;
     pc::MachineConfig machine;
     bool fullscreen = false;

@@ -262,9 +262,12 @@ int main(int argc, char** argv) {
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
     settings.record_dir = record_dir;
+    settings.wav_path = !options.wav_file.empty() ? options.wav_file
+                        : record_dir.empty()      ? std::string()
+                                                  : record_dir + "/audio.wav";
     settings.every_frame = options.headless;
     settings.drain_sound = options.headless;
-    if (options.headless || !options.frame_log.empty() || !record_dir.empty()) {
+    if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() || !record_dir.empty()) {
         host::recorder_start(recorder, settings);
     }
 

@@ -72,10 +72,10 @@ uint64_t sample_frames_at(uint32_t rate, int64_t time_ns) {
 }
 
 void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
-    if (r.settings.record_dir.empty() || r.wav.file != nullptr) {
+    if (r.settings.wav_path.empty() || r.wav.file != nullptr) {
         return;
     }
-    std::string err = wav_open(r.wav, r.settings.record_dir + "/audio.wav", format.rate, format.channels, format.bits);
+    std::string err = wav_open(r.wav, r.settings.wav_path, format.rate, format.channels, format.bits);
     if (!err.empty()) {
         r.error = err;
         return;
@@ -124,7 +124,7 @@ std::string recorder_finish(Recorder& r) {
     if (r.sound_thread.joinable()) {
         r.sound_thread.join();
     }
-    if (!r.settings.record_dir.empty()) {
+    if (!r.settings.wav_path.empty()) {
         pc::SoundFormat format = mach.sound.format;
         if (format.rate == 0) {
             format = pc::SoundFormat{kSilentRate, 2, 16};

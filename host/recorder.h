@@ -13,7 +13,8 @@ namespace host {
 
 struct RecorderSettings {
     std::string frame_log;   // empty: none
-    std::string record_dir;  // empty: no PNG files and no WAV
+    std::string record_dir;  // empty: no PNG files
+    std::string wav_path;    // empty: no WAV
     bool every_frame = true; // headless: no frame is skipped
     bool drain_sound = true; // headless: the sound ring has no other reader
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -110,6 +111,37 @@ TEST(Show, RunsEveryProgramInSlotOrderToTheClosingScreenAndTheFade) {
     const double fade_end = rms(samples, end - rate_samples / 10, rate_samples / 10);
     EXPECT_GT(before_fade, 500);
     EXPECT_LT(fade_end * 8, before_fade);
+}
+
+uint64_t fnv1a(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The frames and the sound of the whole show stay as they are unless a change means them to:
+// KORVELTA_UPDATE_GOLDEN=1 writes the files anew.
+TEST(Show, FramesAndSoundMatchTheGoldenRun) {
+    const std::string out = ts::fresh_dir("show-golden-out");
+    const Show show = run_show("show-golden", {}, {"--frame-log", out + "/frames.log", "--wav", out + "/show.wav"});
+    ASSERT_EQ(show.run.exit_code, 0) << show.run.err;
+    const std::string frames = ts::read_file(out + "/frames.log");
+    ASSERT_FALSE(frames.empty());
+    char wav_hash[32];
+    std::snprintf(wav_hash, sizeof wav_hash, "%016llx\n",
+                  static_cast<unsigned long long>(fnv1a(ts::read_file(out + "/show.wav"))));
+    const std::string golden = std::string(KORVELTA_SOURCE_DIR) + "/tests/show/golden/";
+    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
+        ts::write_file(golden + "show.framelog", frames);
+        ts::write_file(golden + "show.wav.fnv1a", wav_hash);
+        GTEST_SKIP() << "golden files written";
+    }
+    const std::string expected = ts::read_file(golden + "show.framelog");
+    EXPECT_EQ(frames.size(), expected.size());
+    EXPECT_TRUE(frames == expected) << "the frame log differs from tests/show/golden/show.framelog";
+    EXPECT_EQ(wav_hash, ts::read_file(golden + "show.wav.fnv1a"));
 }
 
 TEST(Show, KeysSkipPartsAndEndTheShow) {
