@@ -91,8 +91,8 @@ function(korvelta_assemble_show)
   install(DIRECTORY ${KORVELTA_SHOW_DIR}/ DESTINATION ${show_install}
     USE_SOURCE_PERMISSIONS
     PATTERN "korvelta.cfg" EXCLUDE)
-  set(KORVELTA_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
-  set(KORVELTA_SHOWDIR ${CMAKE_INSTALL_PREFIX}/${show_install})
+  # The command finds pcrun and the show beside itself, so the prefix may move.
+  file(RELATIVE_PATH KORVELTA_SHOW_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${show_install})
   configure_file(${CMAKE_SOURCE_DIR}/dist/korvelta.in ${CMAKE_BINARY_DIR}/korvelta @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/korvelta DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/dist/korvelta.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
