@@ -13,7 +13,7 @@ work=$(mktemp -d)
 cp -r "$build/show/." "$work/"
 log=$(mktemp)
 DISPLAY=$display SDL_AUDIODRIVER=dummy /usr/bin/time -f "%e %U %S %M" -o "$log" \
-  "$build/bin/pcrun" --keys "25s:enter" "$work/korvelta.exe" > /dev/null 2> "$work/pcrun.err" || true
+  "$build/bin/pcrun" --stats --keys "25s:enter" "$work/korvelta.exe" > /dev/null 2> "$work/pcrun.err" || true
 read -r elapsed user sys peak < "$log"
 awk -v e="$elapsed" -v u="$user" -v s="$sys" 'BEGIN { printf "whole show: %.1f s, CPU %.1f%% of one core (process tree)\n", e, 100 * (u + s) / e }'
 grep -h "frames" "$work/pcrun.err" || true

@@ -115,6 +115,7 @@ std::string usage_text() {
            "  --max-seconds N      end the run after N seconds of machine time (exit status 124)\n"
            "  --fullscreen, --scale N\n"
            "  --no-progress        no progress line on the terminal\n"
+           "  --stats              at the end: frames published and missed, audio underruns\n"
            "  --help, --version\n\n"
            "Exit status: the program's DOS exit code.\n"
            "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 quits.\n";
@@ -155,6 +156,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             o.fullscreen = true;
         } else if (a == "--no-progress") {
             o.progress = false;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "-C" || a == "--dir") {
             err = value(a, o.dir);
         } else if (a == "--record") {

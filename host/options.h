@@ -24,6 +24,7 @@ struct Options {
     bool show_help = false;
     bool show_version = false;
     bool progress = true;
+    bool stats = false;
 };
 
 // Fills options; returns an error text (one line) or empty on success.

@@ -282,6 +282,17 @@ int main(int argc, char** argv) {
         print_progress(true);
     }
     const std::string record_error = host::recorder_finish(recorder);
+    if (options.stats) {
+        const int64_t frames = mach.frames.written.load();
+        std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
+                     static_cast<long long>(frames), static_cast<long long>(mach.clock.frames_missed.load()),
+                     static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
+        if (!options.headless) {
+            std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering", host::audio_device_underruns(),
+                         host::audio_device_latency_ms());
+        }
+        std::fputc('\n', stderr);
+    }
     if (!options.headless) {
         host::audio_device_close();
         host::window_close();

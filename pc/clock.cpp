@@ -171,6 +171,9 @@ void publish_due_frames() {
     const int64_t newest = frame_at(now);
     int64_t last = m().clock.last_frame.load();
     if (newest > last && m().clock.last_frame.compare_exchange_strong(last, newest)) {
+        if (newest > last + 1 && last >= 0) {
+            m().clock.frames_missed.fetch_add(newest - last - 1);
+        }
         publish_frame(newest);
     }
 }

@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 5;
+inline constexpr uint32_t kMachineVersion = 6;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -112,6 +112,7 @@ struct ClockState {
     std::atomic<int64_t> virtual_ns{0};   // machine time in virtual (headless) mode
     int64_t host_epoch_ns = 0;             // host monotonic time at machine time 0 (real time)
     std::atomic<int64_t> last_frame{-1};   // newest frame number published
+    std::atomic<int64_t> frames_missed{0};  // real time: retraces passed with no frame published
     WakeWord moved;                        // signalled when the clock reaches wake_at_ns
     std::atomic<int64_t> wake_at_ns{INT64_MAX};
     std::atomic<int32_t> ended_pid{0};     // the program that ended last; signalled on moved
