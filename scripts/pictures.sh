@@ -34,19 +34,21 @@ for item in "${effects[@]}"; do
   count=$(ls "$rec" | grep -c '^frame-' || true)
   [ "$count" -gt 0 ] || continue
   pick=$(awk -v n="$count" -v s="$share" 'BEGIN { printf "%06d", int(n * s) }')
-  sheet_items+=("$label=$rec/frame-$pick.png")
+  cp "$rec/frame-$pick.png" "$work/pick-$slot.png"
+  sheet_items+=("$label=$work/pick-$slot.png")
   # A second around the picked frame, every second frame, for the preview.
   first=$(( 10#$pick - 35 )); [ "$first" -ge 0 ] || first=0
-  for (( f = first; f < first + 70 && f < count; f += 2 )); do
+  for (( f = first; f < first + 70 && f < count; f += 3 )); do
     cp "$rec/$(printf 'frame-%06d.png' "$f")" "$preview_dir/$(printf '%06d.png' "$preview_index")" 2>/dev/null || true
     preview_index=$(( preview_index + 1 ))
   done
   rm -rf "$rec"
 done
 
-# The setup screen and the closing screen from one run of the loader: F10 in the first effect.
+# The setup screen and the closing screen from one run of the loader: Enter for the setup's
+# question, then F10 in the first effect.
 rec="$work/rec-loader"
-"$pcrun" --headless --no-progress --record "$rec" --keys "14s:f10" "$work/show/korvelta.exe" > /dev/null || true
+"$pcrun" --headless --no-progress --record "$rec" --keys "25s:enter 30s:f10" "$work/show/korvelta.exe" > /dev/null || true
 if [ -d "$rec" ]; then
   setup_frame=$(printf 'frame-%06d.png' 600)
   [ -f "$rec/$setup_frame" ] && sheet_items+=("Sound-card setup=$rec/$setup_frame")
@@ -56,8 +58,8 @@ fi
 "$build/bin/contact_sheet" "$out/contact-sheet.png" "${sheet_items[@]}"
 echo "pictures: $out/contact-sheet.png"
 if command -v ffmpeg > /dev/null && [ "$preview_index" -gt 0 ]; then
-  ffmpeg -y -loglevel error -framerate 35 -i "$preview_dir/%06d.png" \
-    -vf "scale=480:360:flags=neighbor,split[a][b];[a]palettegen=max_colors=255[p];[b][p]paletteuse=dither=none" \
+  ffmpeg -y -loglevel error -framerate 24 -i "$preview_dir/%06d.png" \
+    -vf "scale=400:300:flags=neighbor,split[a][b];[a]palettegen=max_colors=255[p];[b][p]paletteuse=dither=none" \
     "$out/preview.gif"
   echo "pictures: $out/preview.gif"
 fi
