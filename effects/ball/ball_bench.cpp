@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "effects/ball/ball_scene.h"
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 
 namespace {
 

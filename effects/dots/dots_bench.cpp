@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 #include "effects/dots/dots_scene.h"
 #include "effects/shared/random.h"
 

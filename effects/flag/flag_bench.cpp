@@ -1,7 +1,7 @@
 // The cost of composing each frame of the flag's run, shown included.
 #include <vector>
 
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 #include "effects/flag/flag_scene.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // step waits for the display and is left out).
 #include <vector>
 
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 #include "effects/smiley/smiley_scene.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 #include "effects/sphere/sphere_scene.h"
 
 namespace {

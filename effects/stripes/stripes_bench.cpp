@@ -1,7 +1,7 @@
 // The cost of composing each frame of the striped sphere's flight, shown included.
 #include <vector>
 
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 #include "effects/stripes/stripes_scene.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/cubes/frame_cost.h"
+#include "bench/frame_cost.h"
 #include "effects/tunnel/tunnel_scene.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Benchmarks of the span-polygon effects: the cost of composing each frame of a whole run,
-// reported as the median and the worst frame. Each frame's cost is its median over the
+// Benchmarks of the effects: the cost of composing each frame of a whole run, reported as
+// the median and the worst frame. Each frame's cost is its median over the
 // benchmark's repeated runs, so that a preempted run does not pass for a slow frame.
 #pragma once
 
