@@ -65,9 +65,16 @@ void wait_a_little() {
             const int64_t until = timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;
             sleep_until_machine_time(until, kWaitSliceNs);
         }
-    } else if (slice > 0) {
-        timespec ts{0, static_cast<long>(slice)};
-        nanosleep(&ts, nullptr);
+    } else {
+        // While the child starts (or ends) nobody else shows the retraces that pass.
+        if (frame_at(now) > m().clock.last_frame.load() + 1) {
+            publish_due_frames();
+        }
+        slice = std::min(slice, retrace_time_ns(frame_at(now) + 1) - now);
+        if (slice > 0) {
+            timespec ts{0, static_cast<long>(slice)};
+            nanosleep(&ts, nullptr);
+        }
     }
 }
 

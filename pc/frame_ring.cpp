@@ -10,7 +10,9 @@ namespace pc {
 
 void publish_frame(int64_t number) {
     FrameRing& ring = m().frames;
-    const int64_t index = ring.written.load();
+    // In real time a program waiting for its child may publish too: each takes its own slot,
+    // and readers check the slot's sequence. Headless only the program in front publishes.
+    const int64_t index = is_headless() ? ring.written.load() : ring.reserved.fetch_add(1);
     if (is_headless()) {
         for (;;) {
             const uint32_t seen = wake_sequence(ring.wake);
@@ -28,7 +30,9 @@ void publish_frame(int64_t number) {
     slot.number = number;
     render_display(slot);
     slot.sequence.fetch_add(1, std::memory_order_acq_rel);
-    ring.written.store(index + 1);
+    int64_t written = ring.written.load();
+    while (written < index + 1 && !ring.written.compare_exchange_weak(written, index + 1)) {
+    }
     // The recorder is woken for a batch of frames, not each one: fewer trips between processes.
     if (!is_headless() || index + 1 - ring.consumed.load() >= kFrameSlots / 2) {
         signal_wake(ring.wake);

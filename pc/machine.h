@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 6;
+inline constexpr uint32_t kMachineVersion = 7;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -134,6 +134,7 @@ struct FrameSlot {
 
 struct FrameRing {
     std::atomic<int64_t> written{0};   // frames published so far
+    std::atomic<int64_t> reserved{0};  // real time: slots taken, by any program that publishes
     std::atomic<int64_t> consumed{0};  // frames the recorder has taken (headless only)
     WakeWord wake;                     // both sides
     FrameSlot slots[kFrameSlots];

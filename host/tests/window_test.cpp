@@ -84,24 +84,35 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const std::string display = ":" + std::to_string(90 + getpid() % 500);
+    const int number = 90 + getpid() % 500;
+    const std::string display = ":" + std::to_string(number);
     const pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     const std::string display_env = "DISPLAY=" + display;
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
                             {display_env, "SDL_AUDIODRIVER=dummy"});
-    // Fade-in takes 64 frames; a second and a half in, the picture stands at full colour.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::string xwd = ts::read_file(dir + "/Xvfb_screen0");
+    // Fade-in takes 64 frames; look until the picture stands at 4:3, or the run ends.
+    Box box;
+    bool shown = false;
     int status = 0;
-    const pid_t ended = waitpid(run, &status, WNOHANG);
-    kill(run, SIGTERM);
-    waitpid(run, &status, 0);
+    pid_t ended = 0;
+    for (int i = 0; i < 60 && !shown && ended == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        box = Box{};
+        const std::string xwd = ts::read_file(dir + "/Xvfb_screen0");
+        shown = lit_box(xwd, box) && box.right - box.left + 1 >= 640;
+        ended = waitpid(run, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        kill(run, SIGTERM);
+        waitpid(run, &status, 0);
+    }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
-    ASSERT_EQ(ended, 0) << "pcrun ended early with status " << status;
-    Box box;
-    ASSERT_TRUE(lit_box(xwd, box)) << "nothing shown";
+    ASSERT_TRUE(shown) << "no picture shown; pcrun status " << status;
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
