@@ -103,7 +103,8 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         box = Box{};
         const std::string xwd = ts::read_file(dir + "/Xvfb_screen0");
-        shown = lit_box(xwd, box) && box.right - box.left + 1 >= 640;
+        // Early in the fade the dim colours are still black: wait for the whole picture.
+        shown = lit_box(xwd, box) && box.right - box.left + 1 >= 640 && box.bottom - box.top + 1 >= 480;
         ended = waitpid(run, &status, WNOHANG);
     }
     if (ended == 0) {
