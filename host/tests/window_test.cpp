@@ -95,18 +95,23 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
                             {display_env, "SDL_AUDIODRIVER=dummy"});
     // Fade-in takes 64 frames; look until the picture stands at 4:3, or the run ends.
+    // The framebuffer is read while the window may be drawing, so one read can catch half a
+    // picture: the picture is what every read of a second together shows lit.
     Box box;
-    bool shown = false;
     int status = 0;
     pid_t ended = 0;
-    for (int i = 0; i < 60 && !shown && ended == 0; ++i) {
+    for (int i = 0; i < 10 && ended == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        box = Box{};
-        const std::string xwd = ts::read_file(dir + "/Xvfb_screen0");
-        // Early in the fade the dim colours are still black: wait for the whole picture.
-        shown = lit_box(xwd, box) && box.right - box.left + 1 >= 640 && box.bottom - box.top + 1 >= 480;
+        Box seen;
+        if (lit_box(ts::read_file(dir + "/Xvfb_screen0"), seen)) {
+            box.left = std::min(box.left, seen.left);
+            box.top = std::min(box.top, seen.top);
+            box.right = std::max(box.right, seen.right);
+            box.bottom = std::max(box.bottom, seen.bottom);
+        }
         ended = waitpid(run, &status, WNOHANG);
     }
+    const bool shown = box.right >= 0;
     if (ended == 0) {
         kill(run, SIGTERM);
         waitpid(run, &status, 0);
