@@ -41,7 +41,8 @@ void PublishAndHashFrame(benchmark::State& state) {
     int64_t n = 0;
     for (auto _ : state) {
         pc::publish_frame(++n);
-        const pc::FrameSlot& slot = pc::m().frames.slots[(pc::m().frames.written.load() - 1) % pc::kFrameSlots];
+        const pc::FrameSlot& slot =
+            pc::m().frames.slots[(pc::m().frames.written.load() - 1) % pc::kFrameSlots];
         pc::read_frame_slot(slot, *copy);
         benchmark::DoNotOptimize(host::frame_hash(*copy));
     }

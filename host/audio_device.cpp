@@ -23,7 +23,9 @@ bool g_playing = false;
 std::atomic<int> g_underruns{0};
 std::vector<uint8_t> g_chunk;
 
-SDL_AudioFormat sdl_format(const pc::SoundFormat& f) { return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB; }
+SDL_AudioFormat sdl_format(const pc::SoundFormat& f) {
+    return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+}
 
 void callback(void*, Uint8* out, int len) {
     SDL_memset(out, 0, static_cast<size_t>(len));
@@ -31,13 +33,14 @@ void callback(void*, Uint8* out, int len) {
     if (format.rate == 0) {
         return;
     }
-    if (g_stream == nullptr || format.rate != g_stream_format.rate || format.channels != g_stream_format.channels ||
-        format.bits != g_stream_format.bits) {
+    if (g_stream == nullptr || format.rate != g_stream_format.rate ||
+        format.channels != g_stream_format.channels || format.bits != g_stream_format.bits) {
         if (g_stream != nullptr) {
             SDL_FreeAudioStream(g_stream);
         }
-        g_stream = SDL_NewAudioStream(sdl_format(format), format.channels, static_cast<int>(format.rate),
-                                      g_have.format, g_have.channels, g_have.freq);
+        g_stream =
+            SDL_NewAudioStream(sdl_format(format), format.channels, static_cast<int>(format.rate),
+                               g_have.format, g_have.channels, g_have.freq);
         g_stream_format = format;
         g_playing = false;
         if (g_stream == nullptr) {
@@ -51,7 +54,9 @@ void callback(void*, Uint8* out, int len) {
         const size_t keep = frame_bytes * format.rate * kPrebufferMs / 1000;
         size_t waiting = pc::sound_output_available();
         while (waiting > keep) {
-            waiting -= pc::sound_output_take(g_chunk.data(), std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
+            waiting -= pc::sound_output_take(
+                g_chunk.data(),
+                std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
             if (waiting - keep < frame_bytes) {
                 break;
             }
@@ -106,10 +111,14 @@ void audio_device_close() {
     }
 }
 
-int audio_device_underruns() { return g_underruns.load(); }
+int audio_device_underruns() {
+    return g_underruns.load();
+}
 
 double audio_device_latency_ms() {
-    return g_have.freq == 0 ? 0.0 : 1000.0 * (g_have.samples + g_have.freq * kPrebufferMs / 1000) / g_have.freq;
+    return g_have.freq == 0
+               ? 0.0
+               : 1000.0 * (g_have.samples + g_have.freq * kPrebufferMs / 1000) / g_have.freq;
 }
 
 }  // namespace host

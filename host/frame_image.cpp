@@ -39,7 +39,8 @@ uint64_t hash_bytes(uint64_t h, const uint8_t* p, size_t n) {
 }  // namespace
 
 uint64_t frame_hash(const pc::FrameSlot& frame) {
-    uint64_t h = mix(0x243F6A8885A308D3ull, (static_cast<uint64_t>(frame.width) << 16) | frame.height);
+    uint64_t h =
+        mix(0x243F6A8885A308D3ull, (static_cast<uint64_t>(frame.width) << 16) | frame.height);
     h = hash_bytes(h, frame.pixels, static_cast<size_t>(frame.width) * frame.height);
     return hash_bytes(h, frame.palette, sizeof frame.palette);
 }
@@ -79,8 +80,9 @@ std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path)
     png_init_io(png, file);
     png_set_compression_level(png, 1);
     const bool indexed = frame.kind == pc::FrameKind::graphics;
-    png_set_IHDR(png, info, frame.width, frame.height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, frame.width, frame.height, 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     if (indexed) {
         for (int i = 0; i < 256; ++i) {
@@ -94,7 +96,8 @@ std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path)
     png_write_info(png, info);
     const int stride = indexed ? frame.width : frame.width * 3;
     for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* row = indexed ? frame.pixels + y * stride : rgb.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* row =
+            indexed ? frame.pixels + y * stride : rgb.data() + static_cast<size_t>(y) * stride;
         png_write_row(png, const_cast<png_bytep>(row));
     }
     png_write_end(png, nullptr);

@@ -10,7 +10,9 @@
 namespace host {
 
 // 6-bit DAC components widened to 8 bits as the card's DAC does: (v << 2) | (v >> 4).
-inline uint8_t widen6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+inline uint8_t widen6(uint8_t v) {
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
 
 // A hash of what the frame shows: its size, its pixels and its palette.
 uint64_t frame_hash(const pc::FrameSlot& frame);

@@ -30,10 +30,14 @@ bool parse_sound(const std::string& text, pc::SoundCardConfig& sound) {
         uint8_t dma;
     };
     static constexpr Card kCards[] = {
-        {"none", pc::SoundCard::none, 0, 0, 0},          {"sb", pc::SoundCard::sb, 0x220, 7, 1},
-        {"sbpro", pc::SoundCard::sbpro, 0x220, 7, 1},    {"sb16", pc::SoundCard::sb16, 0x220, 7, 1},
-        {"pas", pc::SoundCard::pas, 0x388, 7, 1},        {"pasplus", pc::SoundCard::pasplus, 0x388, 7, 1},
-        {"pas16", pc::SoundCard::pas16, 0x388, 7, 1},    {"aria", pc::SoundCard::aria, 0x290, 10, 5},
+        {"none", pc::SoundCard::none, 0, 0, 0},
+        {"sb", pc::SoundCard::sb, 0x220, 7, 1},
+        {"sbpro", pc::SoundCard::sbpro, 0x220, 7, 1},
+        {"sb16", pc::SoundCard::sb16, 0x220, 7, 1},
+        {"pas", pc::SoundCard::pas, 0x388, 7, 1},
+        {"pasplus", pc::SoundCard::pasplus, 0x388, 7, 1},
+        {"pas16", pc::SoundCard::pas16, 0x388, 7, 1},
+        {"aria", pc::SoundCard::aria, 0x290, 10, 5},
         {"gus", pc::SoundCard::gus, 0x240, 11, 1},
     };
     const size_t comma = text.find(',');
@@ -100,12 +104,15 @@ std::string usage_text() {
            "Runs one program of the show on the emulated PC.\n\n"
            "  -C, --dir DIR        the DOS current directory (default: the directory of PROGRAM)\n"
            "  --headless           no window and no audio device; virtual time\n"
-           "  --record DIR         every frame as DIR/frame-NNNNNN.png and the sound as DIR/audio.wav\n"
+           "  --record DIR         every frame as DIR/frame-NNNNNN.png and the sound as "
+           "DIR/audio.wav\n"
            "  --video FILE         encode frames and sound with ffmpeg\n"
            "  --frame-log FILE     one line per frame: frame number, video mode, picture hash\n"
            "  --wav FILE           the sound alone as a WAV file, exact to the sample\n"
-           "  --keys SCRIPT        scripted keys \"TIME:KEY ...\" (TIME 2.5s or @FRAME; KEY esc, enter,\n"
-           "                       backspace, space, tab, f1..f12, a..z, 0..9, up, down, left, right,\n"
+           "  --keys SCRIPT        scripted keys \"TIME:KEY ...\" (TIME 2.5s or @FRAME; KEY esc, "
+           "enter,\n"
+           "                       backspace, space, tab, f1..f12, a..z, 0..9, up, down, left, "
+           "right,\n"
            "                       a capital letter, press:KEY, release:KEY)\n"
            "  --sound CARD[,port=HEX][,irq=N][,dma=N]\n"
            "                       none|sb|sbpro|sb16|pas|pasplus|pas16|aria|gus (default sb16)\n"

@@ -1,5 +1,6 @@
 // pcrun: starts a machine and runs one program of the show in it.
 #include <SDL.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,9 @@ constexpr int64_t kProgressIntervalNs = 250 * pc::kNsPerMillisecond;
 
 volatile sig_atomic_t g_signal = 0;
 
-void on_signal(int sig) { g_signal = sig; }
+void on_signal(int sig) {
+    g_signal = sig;
+}
 
 int64_t host_ns() {
     timespec ts{};
@@ -66,11 +68,13 @@ void set_ultrasnd(const pc::SoundCardConfig& sound) {
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%X,%u,%u,%u,%u", sound.port, sound.dma, sound.dma, sound.irq, 7u);
+    std::snprintf(text, sizeof text, "%X,%u,%u,%u,%u", sound.port, sound.dma, sound.dma, sound.irq,
+                  7u);
     setenv("ULTRASND", text, 1);
 }
 
-pid_t start_program(const host::Options& options, const std::string& program, const std::string& dir) {
+pid_t start_program(const host::Options& options, const std::string& program,
+                    const std::string& dir) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t owner = getpid();
@@ -115,7 +119,9 @@ void print_progress(bool final_line) {
     }
 }
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
 
 struct RunResult {
     int status = 0;
@@ -189,28 +195,34 @@ int main(int argc, char** argv) {
     }
     char resolved[PATH_MAX];
     if (realpath(options.program.c_str(), resolved) == nullptr || access(resolved, X_OK) != 0) {
-        std::fprintf(stderr, "pcrun: cannot run %s: %s\n", options.program.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "pcrun: cannot run %s: %s\n", options.program.c_str(),
+                     std::strerror(errno));
         return kExitUsage;
     }
     const std::string program = resolved;
     const std::string dir = options.dir.empty() ? directory_of(program) : options.dir;
     if (!options.headless && !display_present()) {
-        std::fprintf(stderr, "pcrun: no display found; run with --headless to render without a window\n");
+        std::fprintf(stderr,
+                     "pcrun: no display found; run with --headless to render without a window\n");
         return kExitUsage;
     }
 
     options.machine.headless = options.headless ? 1 : 0;
     if (pc::create_machine(options.machine) < 0) {
-        std::fprintf(stderr, "pcrun: cannot create the machine's memory: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "pcrun: cannot create the machine's memory: %s\n",
+                     std::strerror(errno));
         return kExitHostFailure;
     }
     pc::Machine& mach = pc::m();
-    std::string font_error = pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill);
+    std::string font_error =
+        pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill);
     if (font_error.empty()) {
-        font_error = pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill);
+        font_error =
+            pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill);
     }
     if (!font_error.empty()) {
-        std::fprintf(stderr, "pcrun: %s (the console-setup-linux package has it)\n", font_error.c_str());
+        std::fprintf(stderr, "pcrun: %s (the console-setup-linux package has it)\n",
+                     font_error.c_str());
         return kExitHostFailure;
     }
     const std::string key_error = pc::parse_key_script(options.keys, mach.script);
@@ -230,7 +242,8 @@ int main(int argc, char** argv) {
         temporary_record = true;
     }
     if (!record_dir.empty() && mkdir(record_dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", record_dir.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", record_dir.c_str(),
+                     std::strerror(errno));
         return kExitHostFailure;
     }
     set_ultrasnd(options.machine.sound);
@@ -246,15 +259,19 @@ int main(int argc, char** argv) {
         pc::publish_frame(0);
         mach.clock.last_frame.store(0);
     } else {
-        const std::string window_error = host::window_open({options.fullscreen, options.scale, "Korvelta"});
+        const std::string window_error =
+            host::window_open({options.fullscreen, options.scale, "Korvelta"});
         if (!window_error.empty()) {
-            std::fprintf(stderr, "pcrun: cannot open a window (%s); run with --headless to render without one\n",
-                         window_error.c_str());
+            std::fprintf(
+                stderr,
+                "pcrun: cannot open a window (%s); run with --headless to render without one\n",
+                window_error.c_str());
             return kExitUsage;
         }
         const std::string audio_error = host::audio_device_open();
         if (!audio_error.empty()) {
-            std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n", audio_error.c_str());
+            std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
+                         audio_error.c_str());
             mach.config.audio_device = 0;
         }
     }
@@ -267,7 +284,8 @@ int main(int argc, char** argv) {
                                                   : record_dir + "/audio.wav";
     settings.every_frame = options.headless;
     settings.drain_sound = options.headless;
-    if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() || !record_dir.empty()) {
+    if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
+        !record_dir.empty()) {
         host::recorder_start(recorder, settings);
     }
 
@@ -285,11 +303,12 @@ int main(int argc, char** argv) {
     if (options.stats) {
         const int64_t frames = mach.frames.written.load();
         std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
-                     static_cast<long long>(frames), static_cast<long long>(mach.clock.frames_missed.load()),
+                     static_cast<long long>(frames),
+                     static_cast<long long>(mach.clock.frames_missed.load()),
                      static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
         if (!options.headless) {
-            std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering", host::audio_device_underruns(),
-                         host::audio_device_latency_ms());
+            std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering",
+                         host::audio_device_underruns(), host::audio_device_latency_ms());
         }
         std::fputc('\n', stderr);
     }

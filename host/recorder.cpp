@@ -47,12 +47,13 @@ void frame_loop(Recorder& r) {
             continue;
         }
         if (log != nullptr) {
-            std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number), frame->video_mode,
-                         static_cast<unsigned long long>(frame_hash(*frame)));
+            std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number),
+                         frame->video_mode, static_cast<unsigned long long>(frame_hash(*frame)));
         }
         if (!r.settings.record_dir.empty() && r.error.empty()) {
             char name[64];
-            std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame->number));
+            std::snprintf(name, sizeof name, "/frame-%06lld.png",
+                          static_cast<long long>(frame->number));
             std::string err = write_frame_png(*frame, r.settings.record_dir + name);
             if (!err.empty()) {
                 r.error = err;
@@ -75,7 +76,8 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
     if (r.settings.wav_path.empty() || r.wav.file != nullptr) {
         return;
     }
-    std::string err = wav_open(r.wav, r.settings.wav_path, format.rate, format.channels, format.bits);
+    std::string err =
+        wav_open(r.wav, r.settings.wav_path, format.rate, format.channels, format.bits);
     if (!err.empty()) {
         r.error = err;
         return;

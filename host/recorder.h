@@ -12,11 +12,11 @@
 namespace host {
 
 struct RecorderSettings {
-    std::string frame_log;   // empty: none
-    std::string record_dir;  // empty: no PNG files
-    std::string wav_path;    // empty: no WAV
-    bool every_frame = true; // headless: no frame is skipped
-    bool drain_sound = true; // headless: the sound ring has no other reader
+    std::string frame_log;    // empty: none
+    std::string record_dir;   // empty: no PNG files
+    std::string wav_path;     // empty: no WAV
+    bool every_frame = true;  // headless: no frame is skipped
+    bool drain_sound = true;  // headless: the sound ring has no other reader
 };
 
 struct Recorder {

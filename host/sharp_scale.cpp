@@ -8,15 +8,16 @@ namespace {
 constexpr int kWeightOne = 256;
 
 // Output position -> two positions of the integer-scaled picture -> their source pixels.
-void prepare_axis(int source, int multiple, int out, std::vector<uint16_t>& a, std::vector<uint16_t>& b,
-                  std::vector<uint8_t>& weight) {
+void prepare_axis(int source, int multiple, int out, std::vector<uint16_t>& a,
+                  std::vector<uint16_t>& b, std::vector<uint8_t>& weight) {
     const int scaled = source * multiple;
     a.resize(out);
     b.resize(out);
     weight.resize(out);
     for (int i = 0; i < out; ++i) {
         // The centre of output pixel i on the scaled picture, in 1/256ths.
-        const int64_t u = ((2 * static_cast<int64_t>(i) + 1) * scaled * kWeightOne) / (2 * out) - kWeightOne / 2;
+        const int64_t u =
+            ((2 * static_cast<int64_t>(i) + 1) * scaled * kWeightOne) / (2 * out) - kWeightOne / 2;
         const int64_t first = std::clamp<int64_t>(u < 0 ? 0 : u / kWeightOne, 0, scaled - 1);
         const int64_t second = std::min<int64_t>(first + 1, scaled - 1);
         const int fraction = u < 0 ? 0 : static_cast<int>(u % kWeightOne);
@@ -32,15 +33,19 @@ uint32_t blend(uint32_t x, uint32_t y, uint32_t w) {
     return (rb & 0xFF00FF) | (g & 0x00FF00) | 0xFF000000u;
 }
 
-void scale_line(const SharpScale& s, const uint8_t* row, const uint32_t* colours, std::vector<uint32_t>& line) {
+void scale_line(const SharpScale& s, const uint8_t* row, const uint32_t* colours,
+                std::vector<uint32_t>& line) {
     for (int x = 0; x < s.width; ++x) {
         const uint32_t first = colours[row[s.column_a[x]]];
-        line[x] = s.column_weight[x] == 0 ? first : blend(first, colours[row[s.column_b[x]]], s.column_weight[x]);
+        line[x] = s.column_weight[x] == 0
+                      ? first
+                      : blend(first, colours[row[s.column_b[x]]], s.column_weight[x]);
     }
 }
 }  // namespace
 
-void prepare_sharp_scale(SharpScale& s, int source_width, int source_height, int width, int height) {
+void prepare_sharp_scale(SharpScale& s, int source_width, int source_height, int width,
+                         int height) {
     if (s.source_width == source_width && s.source_height == source_height && s.width == width &&
         s.height == height) {
         return;
@@ -56,7 +61,8 @@ void prepare_sharp_scale(SharpScale& s, int source_width, int source_height, int
     s.line_b.assign(width, 0);
 }
 
-void sharp_scale(SharpScale& s, const uint8_t* pixels, const uint32_t* colours, uint8_t* out, int pitch) {
+void sharp_scale(SharpScale& s, const uint8_t* pixels, const uint32_t* colours, uint8_t* out,
+                 int pitch) {
     int cached_a = -1, cached_b = -1;
     for (int y = 0; y < s.height; ++y) {
         const int ra = s.row_a[y];

@@ -16,8 +16,10 @@ struct SharpScale {
     std::vector<uint32_t> line_a, line_b;  // a scaled source row, cached
 };
 
-void prepare_sharp_scale(SharpScale& scale, int source_width, int source_height, int width, int height);
+void prepare_sharp_scale(SharpScale& scale, int source_width, int source_height, int width,
+                         int height);
 // Scales indexed pixels through a 32-bit colour table into out (pitch in bytes).
-void sharp_scale(SharpScale& scale, const uint8_t* pixels, const uint32_t* colours, uint8_t* out, int pitch);
+void sharp_scale(SharpScale& scale, const uint8_t* pixels, const uint32_t* colours, uint8_t* out,
+                 int pitch);
 
 }  // namespace host

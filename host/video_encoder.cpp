@@ -44,10 +44,33 @@ std::string encode_video(const std::string& dir, const std::string& output) {
     if (!ffmpeg_available()) {
         return "ffmpeg is not installed: the frames and the sound stay in " + dir;
     }
-    const int rc = run({"ffmpeg", "-y", "-loglevel", "error", "-framerate", "125875/1796", "-start_number", "0",
-                        "-i", dir + "/frame-%06d.png", "-i", dir + "/audio.wav", "-vf",
-                        "scale=1600:1200:flags=neighbor,format=yuv420p", "-c:v", "libx264", "-preset", "veryfast",
-                        "-crf", "18", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output});
+    const int rc = run({"ffmpeg",
+                        "-y",
+                        "-loglevel",
+                        "error",
+                        "-framerate",
+                        "125875/1796",
+                        "-start_number",
+                        "0",
+                        "-i",
+                        dir + "/frame-%06d.png",
+                        "-i",
+                        dir + "/audio.wav",
+                        "-vf",
+                        "scale=1600:1200:flags=neighbor,format=yuv420p",
+                        "-c:v",
+                        "libx264",
+                        "-preset",
+                        "veryfast",
+                        "-crf",
+                        "18",
+                        "-c:a",
+                        "aac",
+                        "-b:a",
+                        "192k",
+                        "-movflags",
+                        "+faststart",
+                        output});
     if (rc != 0) {
         return "ffmpeg could not encode " + output;
     }

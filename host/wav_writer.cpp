@@ -14,7 +14,8 @@ void put32(std::FILE* f, uint32_t v) {
 }
 void write_header(WavWriter& wav) {
     const uint32_t block = wav.channels * wav.bits / 8;
-    const uint32_t data = static_cast<uint32_t>(wav.data_bytes > 0xFFFFFFD0u ? 0xFFFFFFD0u : wav.data_bytes);
+    const uint32_t data =
+        static_cast<uint32_t>(wav.data_bytes > 0xFFFFFFD0u ? 0xFFFFFFD0u : wav.data_bytes);
     std::fwrite("RIFF", 1, 4, wav.file);
     put32(wav.file, 36 + data);
     std::fwrite("WAVEfmt ", 1, 8, wav.file);
@@ -30,7 +31,8 @@ void write_header(WavWriter& wav) {
 }
 }  // namespace
 
-std::string wav_open(WavWriter& wav, const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits) {
+std::string wav_open(WavWriter& wav, const std::string& path, uint32_t rate, uint16_t channels,
+                     uint16_t bits) {
     wav = WavWriter{};
     wav.file = std::fopen(path.c_str(), "wb");
     if (wav.file == nullptr) {

@@ -16,7 +16,8 @@ struct WavWriter {
     bool failed = false;
 };
 
-std::string wav_open(WavWriter& wav, const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits);
+std::string wav_open(WavWriter& wav, const std::string& path, uint32_t rate, uint16_t channels,
+                     uint16_t bits);
 void wav_write(WavWriter& wav, const uint8_t* bytes, size_t count);
 // Silence in the file's format: 80h for 8-bit samples, 0 for 16-bit.
 void wav_write_silence(WavWriter& wav, uint64_t sample_frames);

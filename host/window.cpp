@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/frame_image.h"
@@ -49,7 +49,8 @@ bool emulated_gpu() {
         return false;
     }
     const std::string renderer(reinterpret_cast<const char*>(name));
-    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
            renderer.find("Software") != std::string::npos;
 }
 
@@ -58,7 +59,8 @@ void ensure_texture(int w, int h) {
         if (g_output != nullptr) {
             SDL_DestroyTexture(g_output);
         }
-        g_output = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        g_output = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
         g_output_w = w;
         g_output_h = h;
     }
@@ -83,7 +85,8 @@ void present() {
     prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | (widen6(g_frame->palette[i * 3]) << 16) | (widen6(g_frame->palette[i * 3 + 1]) << 8) |
+        colours[i] = 0xFF000000u | (widen6(g_frame->palette[i * 3]) << 16) |
+                     (widen6(g_frame->palette[i * 3 + 1]) << 8) |
                      widen6(g_frame->palette[i * 3 + 2]);
     }
     void* pixels = nullptr;
@@ -119,10 +122,11 @@ void screenshot() {
         return;
     }
     char name[64];
-    std::snprintf(name, sizeof name, "korvelta-shot-%lld-%d.png", static_cast<long long>(std::time(nullptr)),
-                  ++g_screenshots);
+    std::snprintf(name, sizeof name, "korvelta-shot-%lld-%d.png",
+                  static_cast<long long>(std::time(nullptr)), ++g_screenshots);
     const std::string err = write_frame_png(*g_frame, name);
-    std::fprintf(stderr, err.empty() ? "pcrun: screenshot %s\n" : "pcrun: %s\n", err.empty() ? name : err.c_str());
+    std::fprintf(stderr, err.empty() ? "pcrun: screenshot %s\n" : "pcrun: %s\n",
+                 err.empty() ? name : err.c_str());
 }
 
 void pass_key(const SDL_KeyboardEvent& key, bool release) {
@@ -147,7 +151,8 @@ std::string window_open(const WindowSettings& settings) {
     if (settings.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    g_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    g_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (g_window == nullptr) {
         return SDL_GetError();
     }
@@ -179,7 +184,8 @@ bool window_pump(int timeout_ms) {
                     keep = false;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                         if (g_shown >= 0) {
                             present();
                         }
@@ -193,7 +199,8 @@ bool window_pump(int timeout_ms) {
                     if ((mod & KMOD_ALT) && sc == SDL_SCANCODE_RETURN) {
                         if (down && !e.key.repeat) {
                             g_fullscreen = !g_fullscreen;
-                            SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                            SDL_SetWindowFullscreen(
+                                g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                         }
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
                         if (down && !e.key.repeat) {

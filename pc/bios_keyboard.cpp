@@ -44,10 +44,12 @@ void translate(uint8_t code) {
     const uint8_t make = code & 0x7F;
     switch (make) {
         case 0x2A:
-            kb.shift_state = release ? (kb.shift_state & ~kLeftShift) : (kb.shift_state | kLeftShift);
+            kb.shift_state =
+                release ? (kb.shift_state & ~kLeftShift) : (kb.shift_state | kLeftShift);
             return;
         case 0x36:
-            kb.shift_state = release ? (kb.shift_state & ~kRightShift) : (kb.shift_state | kRightShift);
+            kb.shift_state =
+                release ? (kb.shift_state & ~kRightShift) : (kb.shift_state | kRightShift);
             return;
         case 0x1D:
             kb.shift_state = release ? (kb.shift_state & ~kCtrl) : (kb.shift_state | kCtrl);

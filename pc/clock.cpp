@@ -96,7 +96,8 @@ int64_t frame_at(int64_t time_ns) {
         return -1;
     }
     const __int128 num = static_cast<__int128>(time_ns) * kRetraceDenominator;
-    int64_t n = static_cast<int64_t>(num / (static_cast<__int128>(kRetraceNumerator) * kNsPerSecond));
+    int64_t n =
+        static_cast<int64_t>(num / (static_cast<__int128>(kRetraceNumerator) * kNsPerSecond));
     while (retrace_time_ns(n + 1) <= time_ns) {
         ++n;
     }
@@ -107,7 +108,8 @@ int64_t frame_at(int64_t time_ns) {
 }
 
 int64_t retrace_end_ns(int64_t frame) {
-    const int64_t line_ns = (retrace_time_ns(frame + 1) - retrace_time_ns(frame)) / kScanLinesPerFrame;
+    const int64_t line_ns =
+        (retrace_time_ns(frame + 1) - retrace_time_ns(frame)) / kScanLinesPerFrame;
     return retrace_time_ns(frame) + kRetraceScanLines * line_ns;
 }
 

@@ -12,11 +12,12 @@ namespace pc {
 
 inline constexpr int64_t kNsPerSecond = 1000000000;
 inline constexpr int64_t kNsPerMillisecond = 1000000;
-inline constexpr int64_t kRetraceNumerator = 1796;       // seconds per frame = 1796 / 125875
+inline constexpr int64_t kRetraceNumerator = 1796;  // seconds per frame = 1796 / 125875
 inline constexpr int64_t kRetraceDenominator = 125875;
 inline constexpr int64_t kScanLinesPerFrame = 449;
-inline constexpr int64_t kRetraceScanLines = 2;          // vertical sync pulse
-inline constexpr int64_t kPollStepNs = kNsPerMillisecond;  // a poll of time or keys moves on this much
+inline constexpr int64_t kRetraceScanLines = 2;  // vertical sync pulse
+inline constexpr int64_t kPollStepNs =
+    kNsPerMillisecond;  // a poll of time or keys moves on this much
 
 int64_t retrace_time_ns(int64_t frame);
 int64_t frame_at(int64_t time_ns);  // the newest retrace at or before time_ns

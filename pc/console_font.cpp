@@ -24,7 +24,9 @@ constexpr uint8_t kPsf2Separator = 0xFF;
 constexpr uint8_t kPsf2StartSeq = 0xFE;
 constexpr size_t kMaxFontBytes = 4 << 20;
 
-uint32_t read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t read32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
 struct Font {
     uint32_t glyph_count = 0;
@@ -104,10 +106,12 @@ std::string parse_psf2(const uint8_t* data, size_t size, Font& font) {
     font.glyph_bytes = read32(data + 20);
     font.height = read32(data + 24);
     font.width = read32(data + 28);
-    if (font.width != 8 || font.height == 0 || font.glyph_bytes != font.height || font.glyph_count > 65536) {
+    if (font.width != 8 || font.height == 0 || font.glyph_bytes != font.height ||
+        font.glyph_count > 65536) {
         return "unsupported PSF2 glyph size";
     }
-    const size_t table = static_cast<size_t>(header) + static_cast<size_t>(font.glyph_count) * font.glyph_bytes;
+    const size_t table =
+        static_cast<size_t>(header) + static_cast<size_t>(font.glyph_count) * font.glyph_bytes;
     if (header < 32 || table > size) {
         return "truncated PSF2 font";
     }
@@ -159,7 +163,8 @@ int glyph_for(const std::unordered_map<uint32_t, int>& index, uint32_t cp) {
 }
 }  // namespace
 
-std::string parse_console_font(const uint8_t* data, size_t size, int height, uint8_t* out, bool* found) {
+std::string parse_console_font(const uint8_t* data, size_t size, int height, uint8_t* out,
+                               bool* found) {
     Font font;
     std::string error;
     if (size >= 4 && data[0] == kPsf1Magic0 && data[1] == kPsf1Magic1) {
@@ -195,7 +200,8 @@ std::string parse_console_font(const uint8_t* data, size_t size, int height, uin
             g = fallback;
         }
         if (g >= 0) {
-            std::memcpy(out + code * height, font.glyphs + static_cast<size_t>(g) * font.glyph_bytes, height);
+            std::memcpy(out + code * height,
+                        font.glyphs + static_cast<size_t>(g) * font.glyph_bytes, height);
         }
     }
     return {};
@@ -218,7 +224,8 @@ std::string read_font_file(const std::string& path, std::vector<uint8_t>& bytes)
 }
 }  // namespace
 
-std::string load_console_font(const std::string& path, int height, uint8_t* out, const std::string& fill) {
+std::string load_console_font(const std::string& path, int height, uint8_t* out,
+                              const std::string& fill) {
     std::vector<uint8_t> bytes;
     std::string error = read_font_file(path, bytes);
     if (!error.empty()) {
@@ -226,7 +233,8 @@ std::string load_console_font(const std::string& path, int height, uint8_t* out,
     }
     bool found[256] = {};
     std::memset(out, 0, static_cast<size_t>(256) * height);
-    error = parse_console_font(bytes.data(), bytes.size(), height, out, fill.empty() ? nullptr : found);
+    error =
+        parse_console_font(bytes.data(), bytes.size(), height, out, fill.empty() ? nullptr : found);
     if (!error.empty() || fill.empty()) {
         return error.empty() ? error : path + ": " + error;
     }
@@ -234,7 +242,8 @@ std::string load_console_font(const std::string& path, int height, uint8_t* out,
     std::vector<uint8_t> fill_glyphs(static_cast<size_t>(256) * height);
     error = read_font_file(fill, fill_bytes);
     if (error.empty()) {
-        error = parse_console_font(fill_bytes.data(), fill_bytes.size(), height, fill_glyphs.data());
+        error =
+            parse_console_font(fill_bytes.data(), fill_bytes.size(), height, fill_glyphs.data());
     }
     if (!error.empty()) {
         return fill + ": " + error;

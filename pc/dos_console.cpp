@@ -34,13 +34,21 @@ void console_write(const std::string& text) {
     }
 }
 
-void console_write_line(const std::string& text) { console_write(text + "\n"); }
+void console_write_line(const std::string& text) {
+    console_write(text + "\n");
+}
 
-void console_set_colour(uint8_t attribute) { g_colour = attribute; }
+void console_set_colour(uint8_t attribute) {
+    g_colour = attribute;
+}
 
-uint8_t console_colour() { return g_colour; }
+uint8_t console_colour() {
+    return g_colour;
+}
 
-void console_clear() { bios_clear_screen(g_colour); }
+void console_clear() {
+    bios_clear_screen(g_colour);
+}
 
 void console_flush() {
     if (!g_line.empty()) {

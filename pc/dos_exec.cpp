@@ -62,7 +62,8 @@ void wait_a_little() {
     }
     if (is_headless()) {
         if (!tick_ready()) {
-            const int64_t until = timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;
+            const int64_t until =
+                timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;
             sleep_until_machine_time(until, kWaitSliceNs);
         }
     } else {
@@ -89,7 +90,8 @@ void trace_exec(const std::string& program, const std::string& tail, const DosRe
         if (result.ok()) {
             std::fprintf(log, "%s \"%s\" -> %04X\n", program.c_str(), tail.c_str(), result.value);
         } else {
-            std::fprintf(log, "%s \"%s\" -> error %u\n", program.c_str(), tail.c_str(), result.error);
+            std::fprintf(log, "%s \"%s\" -> error %u\n", program.c_str(), tail.c_str(),
+                         result.error);
         }
         std::fclose(log);
     }

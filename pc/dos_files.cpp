@@ -125,7 +125,9 @@ DosResult dos_open(const std::string& name, OpenMode mode) {
     if (path.empty()) {
         return {kDosFileNotFound, 0};
     }
-    const int flags = mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
+    const int flags = mode == OpenMode::read    ? O_RDONLY
+                      : mode == OpenMode::write ? O_WRONLY
+                                                : O_RDWR;
     return open_host(path, flags);
 }
 
@@ -204,7 +206,9 @@ DosResult dos_seek(int handle, int64_t offset, SeekFrom from) {
     if (!valid_file_handle(handle)) {
         return {kDosInvalidHandle, 0};
     }
-    const int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
+    const int whence = from == SeekFrom::start     ? SEEK_SET
+                       : from == SeekFrom::current ? SEEK_CUR
+                                                   : SEEK_END;
     const off_t pos = lseek(g_host_fd[handle], offset, whence);
     if (pos < 0) {
         return {kDosAccessDenied, 0};

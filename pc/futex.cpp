@@ -24,7 +24,9 @@ void futex_wake_all(std::atomic<uint32_t>* word) {
             0);
 }
 
-uint32_t wake_sequence(const WakeWord& word) { return word.sequence.load(); }
+uint32_t wake_sequence(const WakeWord& word) {
+    return word.sequence.load();
+}
 
 void signal_wake(WakeWord& word) {
     word.sequence.fetch_add(1);

@@ -48,7 +48,9 @@ void set_vector(uint8_t number, InterruptHandler handler) {
     g_vectors[number] = handler;
 }
 
-bool is_foreground() { return m().foreground_pid.load() == self_pid(); }
+bool is_foreground() {
+    return m().foreground_pid.load() == self_pid();
+}
 
 void service_timer() {
     if (g_timer_in_service || !timer_owned_here()) {

@@ -23,17 +23,18 @@ struct KeyName {
 };
 
 constexpr KeyName kNames[] = {
-    {"esc", 0x01, false},   {"enter", 0x1C, false}, {"backspace", 0x0E, false}, {"space", 0x39, false},
-    {"tab", 0x0F, false},   {"f1", 0x3B, false},    {"f2", 0x3C, false},        {"f3", 0x3D, false},
-    {"f4", 0x3E, false},    {"f5", 0x3F, false},    {"f6", 0x40, false},        {"f7", 0x41, false},
-    {"f8", 0x42, false},    {"f9", 0x43, false},    {"f10", 0x44, false},       {"f11", 0x57, false},
-    {"f12", 0x58, false},   {"up", 0x48, true},     {"down", 0x50, true},       {"left", 0x4B, true},
-    {"right", 0x4D, true},
+    {"esc", 0x01, false},   {"enter", 0x1C, false}, {"backspace", 0x0E, false},
+    {"space", 0x39, false}, {"tab", 0x0F, false},   {"f1", 0x3B, false},
+    {"f2", 0x3C, false},    {"f3", 0x3D, false},    {"f4", 0x3E, false},
+    {"f5", 0x3F, false},    {"f6", 0x40, false},    {"f7", 0x41, false},
+    {"f8", 0x42, false},    {"f9", 0x43, false},    {"f10", 0x44, false},
+    {"f11", 0x57, false},   {"f12", 0x58, false},   {"up", 0x48, true},
+    {"down", 0x50, true},   {"left", 0x4B, true},   {"right", 0x4D, true},
 };
 
-constexpr char kLetterRows[] = "qwertyuiop";     // 10h..19h
-constexpr char kLetterRow2[] = "asdfghjkl";      // 1Eh..26h
-constexpr char kLetterRow3[] = "zxcvbnm";        // 2Ch..32h
+constexpr char kLetterRows[] = "qwertyuiop";  // 10h..19h
+constexpr char kLetterRow2[] = "asdfghjkl";   // 1Eh..26h
+constexpr char kLetterRow3[] = "zxcvbnm";     // 2Ch..32h
 
 bool lookup(const std::string& name, uint8_t& code, bool& extended) {
     extended = false;
@@ -91,8 +92,8 @@ bool parse_time(const std::string& text, int64_t& ns) {
         return false;
     }
     const std::string number = text.substr(0, text.size() - 1);
-    if (number.find_first_not_of("0123456789.") != std::string::npos || number.find('.') != number.rfind('.') ||
-        number == ".") {
+    if (number.find_first_not_of("0123456789.") != std::string::npos ||
+        number.find('.') != number.rfind('.') || number == ".") {
         return false;
     }
     const double seconds = std::strtod(number.c_str(), nullptr);
@@ -117,7 +118,9 @@ void add(std::vector<Event>& events, int64_t time, uint8_t code, bool extended) 
 }
 }  // namespace
 
-std::string quoted(const std::string& item) { return "\"" + printable(item) + "\""; }
+std::string quoted(const std::string& item) {
+    return "\"" + printable(item) + "\"";
+}
 
 std::string parse_key_script(const std::string& text, KeyScript& script) {
     std::vector<Event> events;

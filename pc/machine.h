@@ -85,13 +85,13 @@ struct KeyboardState {
     std::atomic<uint32_t> queue_head{0};  // written by the consumer
     std::atomic<uint32_t> queue_tail{0};  // written by the producer
     uint8_t queue[kScanQueueSize] = {};
-    uint8_t data_latch = 0;     // what port 60h reads
-    uint8_t control_61 = 0;     // port 61h
-    uint8_t in_service = 0;     // interrupt controller: IRQ 1 awaits its end-of-interrupt
+    uint8_t data_latch = 0;  // what port 60h reads
+    uint8_t control_61 = 0;  // port 61h
+    uint8_t in_service = 0;  // interrupt controller: IRQ 1 awaits its end-of-interrupt
     uint16_t bios_buffer[kBiosKeyBufferSize] = {};
     uint8_t bios_head = 0;
     uint8_t bios_tail = 0;
-    uint8_t shift_state = 0;    // BIOS flag byte: bit 0/1 shift, 2 ctrl, 3 alt, 6 caps lock
+    uint8_t shift_state = 0;  // BIOS flag byte: bit 0/1 shift, 2 ctrl, 3 alt, 6 caps lock
     uint8_t extended_prefix = 0;
     std::atomic<uint32_t> arrivals{0};  // futex word: bumped whenever a code is queued
 };
@@ -109,14 +109,14 @@ struct KeyScript {
 };
 
 struct ClockState {
-    std::atomic<int64_t> virtual_ns{0};   // machine time in virtual (headless) mode
-    int64_t host_epoch_ns = 0;             // host monotonic time at machine time 0 (real time)
-    std::atomic<int64_t> last_frame{-1};   // newest frame number published
+    std::atomic<int64_t> virtual_ns{0};     // machine time in virtual (headless) mode
+    int64_t host_epoch_ns = 0;              // host monotonic time at machine time 0 (real time)
+    std::atomic<int64_t> last_frame{-1};    // newest frame number published
     std::atomic<int64_t> frames_missed{0};  // real time: retraces passed with no frame published
-    WakeWord moved;                        // signalled when the clock reaches wake_at_ns
+    WakeWord moved;                         // signalled when the clock reaches wake_at_ns
     std::atomic<int64_t> wake_at_ns{INT64_MAX};
-    std::atomic<int32_t> ended_pid{0};     // the program that ended last; signalled on moved
-    std::atomic<uint8_t> stop{0};          // the run is over: every wait returns, programs end
+    std::atomic<int32_t> ended_pid{0};  // the program that ended last; signalled on moved
+    std::atomic<uint8_t> stop{0};       // the run is over: every wait returns, programs end
 };
 
 enum class FrameKind : uint8_t { graphics = 0, text = 1 };
@@ -189,7 +189,7 @@ struct SoundCardState {
 };
 
 struct TimerState {
-    uint16_t divisor = 0;     // 0: 65536, the BIOS rate
+    uint16_t divisor = 0;  // 0: 65536, the BIOS rate
     uint8_t latch_low = 0;
     uint8_t write_phase = 0;  // low byte next, then high byte
     int64_t origin_ns = 0;    // machine time at which the divisor was set
@@ -200,8 +200,8 @@ struct Machine {
     uint32_t magic;
     uint32_t version;
     MachineConfig config;
-    std::atomic<int32_t> owner_pid{0};       // pcrun: the run ends with it
-    std::atomic<int32_t> foreground_pid{0};  // the program in front: it receives keys
+    std::atomic<int32_t> owner_pid{0};           // pcrun: the run ends with it
+    std::atomic<int32_t> foreground_pid{0};      // the program in front: it receives keys
     std::atomic<int32_t> interrupts_off_pid{0};  // the program that cleared the interrupt flag
     std::atomic<int64_t> interrupts_on_ns{0};    // machine time of the latest STI
     ClockState clock;
@@ -223,7 +223,9 @@ struct Machine {
 
 // The block of this process, or nullptr before attach.
 Machine* machine();
-inline Machine& m() { return *machine(); }
+inline Machine& m() {
+    return *machine();
+}
 
 // Creates a new machine in a memory file that children inherit; returns its descriptor.
 int create_machine(const MachineConfig& config);

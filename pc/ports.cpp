@@ -81,7 +81,9 @@ void decode_write(uint16_t port, uint8_t value) {
 }
 }  // namespace
 
-uint64_t port_access_serial() { return g_serial; }
+uint64_t port_access_serial() {
+    return g_serial;
+}
 
 uint8_t inp(uint16_t port) {
     service_interrupts();

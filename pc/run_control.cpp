@@ -19,6 +19,8 @@ void end_run() {
     }
 }
 
-bool run_stopping() { return m().clock.stop.load() != 0; }
+bool run_stopping() {
+    return m().clock.stop.load() != 0;
+}
 
 }  // namespace pc

@@ -45,12 +45,20 @@ void timer_write(uint16_t port, uint8_t value) {
     g_ticks_taken = 0;
 }
 
-bool timer_owned_here() { return m().timer.owner_pid == self_pid(); }
+bool timer_owned_here() {
+    return m().timer.owner_pid == self_pid();
+}
 
-bool timer_tick_due(int64_t now) { return tick_time(g_ticks_taken + 1) <= now; }
+bool timer_tick_due(int64_t now) {
+    return tick_time(g_ticks_taken + 1) <= now;
+}
 
-void timer_tick_taken() { ++g_ticks_taken; }
+void timer_tick_taken() {
+    ++g_ticks_taken;
+}
 
-int64_t next_timer_tick_ns() { return tick_time(g_ticks_taken + 1); }
+int64_t next_timer_tick_ns() {
+    return tick_time(g_ticks_taken + 1);
+}
 
 }  // namespace pc

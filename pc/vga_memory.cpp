@@ -8,11 +8,17 @@
 
 namespace pc {
 namespace {
-bool chain4() { return (m().vga.sequencer[kSeqMemoryMode] & kSeqChain4) != 0; }
+bool chain4() {
+    return (m().vga.sequencer[kSeqMemoryMode] & kSeqChain4) != 0;
+}
 }  // namespace
 
-uint8_t* video_window() { return m().vga_memory; }
-uint8_t* text_window() { return m().text_memory; }
+uint8_t* video_window() {
+    return m().vga_memory;
+}
+uint8_t* text_window() {
+    return m().text_memory;
+}
 
 void vga_write(uint16_t offset, uint8_t value) {
     uint8_t* mem = m().vga_memory;

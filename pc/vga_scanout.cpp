@@ -29,7 +29,8 @@ void render_graphics(FrameSlot& slot) {
     slot.kind = FrameKind::graphics;
     slot.width = kGraphicsWidth;
     slot.height = kGraphicsHeight;
-    const uint32_t start = (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
+    const uint32_t start =
+        (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
     const uint32_t stride = static_cast<uint32_t>(vga.crtc[kCrtcOffset]) * 2;
     const uint32_t pan = (vga.attribute[kAttrPelPanning] & 0x0F) / 2;
     const uint8_t* mem = mach.vga_memory;
@@ -72,7 +73,8 @@ void render_text(FrameSlot& slot) {
             uint8_t fg = attr & 0x0F;
             uint8_t bg = blink_enabled ? ((attr >> 4) & 7) : (attr >> 4);
             const bool hidden = blink_enabled && (attr & 0x80) && !blink_on;
-            const bool cursor_here = cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
+            const bool cursor_here =
+                cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
             for (int line = 0; line < kCellHeight; ++line) {
                 uint16_t bits = hidden ? 0 : mach.font_8x16[ch * kCellHeight + line];
                 bits <<= 1;
@@ -82,7 +84,8 @@ void render_text(FrameSlot& slot) {
                 if (cursor_here && line >= cursor_start && line <= cursor_end) {
                     bits = 0x1FF;
                 }
-                uint8_t* out = slot.pixels + (row * kCellHeight + line) * kTextWidth + col * kCellWidth;
+                uint8_t* out =
+                    slot.pixels + (row * kCellHeight + line) * kTextWidth + col * kCellWidth;
                 for (int x = 0; x < kCellWidth; ++x) {
                     const bool set = (bits >> (8 - x)) & 1;
                     out[x] = vga.attribute[set ? fg : bg] & 0x3F;

@@ -32,7 +32,8 @@ bool read_record(Record& record, bool& at_end) {
         record.name[i] = static_cast<char>(static_cast<uint8_t>(bytes[1 + i] - kNameScramble));
     }
     record.offset = static_cast<uint32_t>(bytes[kOffsetField]) | (bytes[kOffsetField + 1] << 8) |
-                    (bytes[kOffsetField + 2] << 16) | (static_cast<uint32_t>(bytes[kOffsetField + 3]) << 24);
+                    (bytes[kOffsetField + 2] << 16) |
+                    (static_cast<uint32_t>(bytes[kOffsetField + 3]) << 24);
     g_record_position += kRecordBytes;
     // Bytes after the last whole record are a record cut short: reading it is the I/O error.
     at_end = g_record_position >= g_directory_bytes;
@@ -40,7 +41,8 @@ bool read_record(Record& record, bool& at_end) {
 }
 
 bool same_name(const Record& record, const std::string& wanted) {
-    return wanted.size() == record.length && std::memcmp(wanted.data(), record.name, record.length) == 0;
+    return wanted.size() == record.length &&
+           std::memcmp(wanted.data(), record.name, record.length) == 0;
 }
 }  // namespace
 

@@ -27,9 +27,9 @@ extern volatile bool StopFlag;
 
 // How a program's frame differs from the common one (its row of the table of parts).
 enum class MissingExit : uint8_t {
-    exit_part,       // ExitPart: code 1 for a missing archive
-    file_error,      // FileErrorExit: "File Error !", code 1
-    end_at_once,     // vector back, code 0, nothing else touched
+    exit_part,    // ExitPart: code 1 for a missing archive
+    file_error,   // FileErrorExit: "File Error !", code 1
+    end_at_once,  // vector back, code 0, nothing else touched
 };
 
 struct FrameConfig {

@@ -110,7 +110,8 @@ bool write_png(const std::string& path, const Rgb& image) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(y) * image.width * 3));
+        png_write_row(png, const_cast<png_bytep>(image.pixels.data() +
+                                                 static_cast<size_t>(y) * image.width * 3));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -53,7 +53,8 @@ bool read_manifest(const std::string& path, std::vector<Entry>& entries, std::st
         }
         std::getline(fields >> std::ws, e.source);
         if (e.source.empty() || !valid_name(e.name)) {
-            error = path + ":" + std::to_string(number) + ": expected \"name source\" with a DOS name of at most 12 characters";
+            error = path + ":" + std::to_string(number) +
+                    ": expected \"name source\" with a DOS name of at most 12 characters";
             return false;
         }
         if (!seen.insert(e.name).second) {
@@ -106,14 +107,20 @@ int main(int argc, char** argv) {
     for (const Entry& e : entries) {
         std::ifstream in(e.source, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "mkarchive: cannot read %s (resource %s)\n", e.source.c_str(), e.name.c_str());
+            std::fprintf(stderr, "mkarchive: cannot read %s (resource %s)\n", e.source.c_str(),
+                         e.name.c_str());
             return 2;
         }
-        const std::string payload((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string payload((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
         directory.push_back(static_cast<char>(e.name.size()));
         for (int i = 0; i < runtime::kMaxNameLength; ++i) {
-            const uint8_t c = i < static_cast<int>(e.name.size()) ? static_cast<uint8_t>(e.name[i]) : 0;
-            directory.push_back(static_cast<char>(i < static_cast<int>(e.name.size()) ? static_cast<uint8_t>(c + runtime::kNameScramble) : 0));
+            const uint8_t c =
+                i < static_cast<int>(e.name.size()) ? static_cast<uint8_t>(e.name[i]) : 0;
+            directory.push_back(
+                static_cast<char>(i < static_cast<int>(e.name.size())
+                                      ? static_cast<uint8_t>(c + runtime::kNameScramble)
+                                      : 0));
         }
         put32(directory, static_cast<uint32_t>(data.size()));
         put32(directory, static_cast<uint32_t>(payload.size()));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "preview.h"
 #include "pc/console_font.h"
+#include "preview.h"
 #include "text_screen.h"
 
 namespace {
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         std::cerr << "gen_closing: error: " << font_error << "\n";
         return 1;
     }
-    const std::string preview_error = closing::write_preview_png(composed.screen, glyphs.data(), argv[4]);
+    const std::string preview_error =
+        closing::write_preview_png(composed.screen, glyphs.data(), argv[4]);
     if (!preview_error.empty()) {
         std::cerr << "gen_closing: error: " << preview_error << "\n";
         return 1;

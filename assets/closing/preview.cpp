@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace closing {
 namespace {
 
@@ -62,7 +61,8 @@ bool write_png(const std::string& path, int width, int height, const std::vector
 
 }  // namespace
 
-std::string write_preview_png(const TextScreen& screen, const uint8_t* glyphs, const std::string& path) {
+std::string write_preview_png(const TextScreen& screen, const uint8_t* glyphs,
+                              const std::string& path) {
     const int width = kColumns * kCellWidth;
     const int height = kRows * kGlyphHeight;
     std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));

@@ -10,6 +10,7 @@ namespace closing {
 
 // glyphs: 256 glyphs of 16 rows in code page 437 order (pc::load_console_font). Empty on
 // success, else what went wrong.
-std::string write_preview_png(const TextScreen& screen, const uint8_t* glyphs, const std::string& path);
+std::string write_preview_png(const TextScreen& screen, const uint8_t* glyphs,
+                              const std::string& path);
 
 }  // namespace closing

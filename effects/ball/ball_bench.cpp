@@ -1,8 +1,8 @@
 // The cost of composing each frame of the ball's morph and pulse phases, shown included.
 #include <vector>
 
-#include "effects/ball/ball_scene.h"
 #include "bench/frame_cost.h"
+#include "effects/ball/ball_scene.h"
 
 namespace {
 

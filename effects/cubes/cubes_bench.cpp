@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "effects/cubes/cubes_scene.h"
 #include "bench/frame_cost.h"
+#include "effects/cubes/cubes_scene.h"
 #include "effects/shared/random.h"
 
 namespace {

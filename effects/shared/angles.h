@@ -15,7 +15,11 @@ struct AngleTables {
 
 // Built once, on first use, in floating point as the tables always were.
 const AngleTables& Angles();
-inline int16_t Sin(int angle) { return Angles().S[angle]; }
-inline int16_t Cos(int angle) { return Angles().C[angle]; }
+inline int16_t Sin(int angle) {
+    return Angles().S[angle];
+}
+inline int16_t Cos(int angle) {
+    return Angles().C[angle];
+}
 
 }  // namespace fx

@@ -11,6 +11,8 @@ uint16_t Random(uint16_t n) {
     return static_cast<uint16_t>((static_cast<uint64_t>(g_seed) * n) >> 32);
 }
 
-void ResetRandom() { g_seed = 0; }
+void ResetRandom() {
+    g_seed = 0;
+}
 
 }  // namespace fx

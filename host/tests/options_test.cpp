@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "host/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,10 +12,32 @@ host::Options parse(const std::vector<std::string>& args, std::string& error) {
 
 TEST(Options, EveryOptionReachesTheMachine) {
     std::string error;
-    const host::Options o = parse({"--headless", "-C", "/tmp", "--record", "r", "--video", "v.mp4", "--frame-log", "f",
-                                   "--keys", "1s:esc", "--sound", "gus,port=260,irq=5,dma=3", "--cpu", "286",
-                                   "--adapter", "ega", "--time", "23:59:59.50", "--max-seconds", "30", "--scale", "2",
-                                   "prog.exe", "DemoRun", "--not-an-option-of-pcrun"},
+    const host::Options o = parse({"--headless",
+                                   "-C",
+                                   "/tmp",
+                                   "--record",
+                                   "r",
+                                   "--video",
+                                   "v.mp4",
+                                   "--frame-log",
+                                   "f",
+                                   "--keys",
+                                   "1s:esc",
+                                   "--sound",
+                                   "gus,port=260,irq=5,dma=3",
+                                   "--cpu",
+                                   "286",
+                                   "--adapter",
+                                   "ega",
+                                   "--time",
+                                   "23:59:59.50",
+                                   "--max-seconds",
+                                   "30",
+                                   "--scale",
+                                   "2",
+                                   "prog.exe",
+                                   "DemoRun",
+                                   "--not-an-option-of-pcrun"},
                                   error);
     ASSERT_EQ(error, "");
     EXPECT_TRUE(o.headless);

@@ -15,8 +15,9 @@ namespace ts = testing_support;
 namespace fs = std::filesystem;
 
 uint32_t be32(const std::string& s, size_t at) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) | (static_cast<uint8_t>(s[at + 1]) << 16) |
-           (static_cast<uint8_t>(s[at + 2]) << 8) | static_cast<uint8_t>(s[at + 3]);
+    return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) |
+           (static_cast<uint8_t>(s[at + 1]) << 16) | (static_cast<uint8_t>(s[at + 2]) << 8) |
+           static_cast<uint8_t>(s[at + 3]);
 }
 
 struct Box {
@@ -86,7 +87,8 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
     const int number = 90 + getpid() % 500;
     const std::string display = ":" + std::to_string(number);
-    const pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
+    const pid_t xvfb = spawn(
+        {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

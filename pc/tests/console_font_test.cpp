@@ -1,16 +1,19 @@
+#include "pc/console_font.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "pc/console_font.h"
-
 namespace {
 
 TEST(ConsoleFont, DebianFontGivesCp437Glyphs) {
     std::vector<uint8_t> glyphs(256 * 16);
-    ASSERT_EQ(pc::load_console_font(pc::kConsoleFont16, 16, glyphs.data(), pc::kConsoleFont16Fill), "");
-    auto glyph = [&](int code) { return std::vector<uint8_t>(&glyphs[code * 16], &glyphs[code * 16 + 16]); };
+    ASSERT_EQ(pc::load_console_font(pc::kConsoleFont16, 16, glyphs.data(), pc::kConsoleFont16Fill),
+              "");
+    auto glyph = [&](int code) {
+        return std::vector<uint8_t>(&glyphs[code * 16], &glyphs[code * 16 + 16]);
+    };
     EXPECT_EQ(glyph(0xDB), std::vector<uint8_t>(16, 0xFF)) << "full block";
     EXPECT_NE(glyph('A'), glyph('B'));
     EXPECT_NE(glyph(0xC9), std::vector<uint8_t>(16, 0)) << "box drawing corner";
@@ -35,7 +38,8 @@ TEST(ConsoleFont, DamagedFontsAreRefused) {
         {{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0}, "short PSF2 header"},
     };
     for (const Case& c : cases) {
-        EXPECT_NE(pc::parse_console_font(c.bytes.data(), c.bytes.size(), 16, out.data()), "") << c.what;
+        EXPECT_NE(pc::parse_console_font(c.bytes.data(), c.bytes.size(), 16, out.data()), "")
+            << c.what;
     }
     EXPECT_NE(pc::load_console_font("/nonexistent/font.psf.gz", 16, out.data()), "");
 }

@@ -1,11 +1,11 @@
 // One headless machine per test process, for tests that drive devices directly.
 #pragma once
 
+#include <unistd.h>
+
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
-
-#include <unistd.h>
 
 namespace pc_test {
 

@@ -11,7 +11,8 @@ namespace ts = testing_support;
 std::string fixture_dir(const std::string& name) {
     const std::string dir = ts::fresh_dir(name);
     for (const char* as : {"parent.exe", "CHILD.EXE"}) {
-        std::filesystem::copy_file(std::string(KORVELTA_BIN_DIR) + "/process_fixture", dir + "/" + as);
+        std::filesystem::copy_file(std::string(KORVELTA_BIN_DIR) + "/process_fixture",
+                                   dir + "/" + as);
     }
     return dir;
 }
@@ -19,7 +20,8 @@ std::string fixture_dir(const std::string& name) {
 TEST(Processes, ChildLeavesPictureAndPaletteAndItsExitCode) {
     const std::string dir = fixture_dir("process-exit-codes");
     for (int code : {0, 1, 10, 11}) {
-        const ts::RunOutput run = ts::run_headless(dir, "parent.exe", {"parent", "child", std::to_string(code)});
+        const ts::RunOutput run =
+            ts::run_headless(dir, "parent.exe", {"parent", "child", std::to_string(code)});
         ASSERT_EQ(run.exit_code, 0) << run.err;
         char word[32];
         std::snprintf(word, sizeof word, "exec error 0 word %04X", code);
@@ -37,7 +39,8 @@ TEST(Processes, CrashedChildIsACriticalErrorTermination) {
 
 TEST(Processes, ExecOfAMissingOrNonExecutableFileReportsTheDosError) {
     const std::string dir = ts::fresh_dir("process-exec-errors");
-    std::filesystem::copy_file(std::string(KORVELTA_BIN_DIR) + "/process_fixture", dir + "/parent.exe");
+    std::filesystem::copy_file(std::string(KORVELTA_BIN_DIR) + "/process_fixture",
+                               dir + "/parent.exe");
     ts::RunOutput run = ts::run_headless(dir, "parent.exe", {"parent", "child", "0"});
     EXPECT_NE(run.out.find("exec error 2 "), std::string::npos) << run.out;
     ts::write_file(dir + "/child.exe", "not a program");
@@ -64,7 +67,8 @@ bool process_left_in(const std::string& dir) {
 
 TEST(Processes, TimeLimitEndsTheRunAndLeavesNoProcess) {
     const std::string dir = fixture_dir("process-limit");
-    const ts::RunOutput run = ts::run_headless(dir, "parent.exe", {"parent", "hang"}, {"--max-seconds", "2"});
+    const ts::RunOutput run =
+        ts::run_headless(dir, "parent.exe", {"parent", "hang"}, {"--max-seconds", "2"});
     EXPECT_EQ(run.exit_code, 124);
     EXPECT_FALSE(process_left_in(std::filesystem::canonical(dir).string()));
 }

@@ -1,3 +1,5 @@
+#include "pc/vga.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include "pc/frame_ring.h"
 #include "pc/ports.h"
 #include "pc/tests/machine_fixture.h"
-#include "pc/vga.h"
 #include "pc/vga_registers.h"
 #include "pc/vga_scanout.h"
 
@@ -15,7 +16,7 @@ using pc::inp;
 using pc::outp;
 
 class Vga : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pc_test::headless_machine();
         pc::bios_set_video_mode(pc::kMode13h);
@@ -118,7 +119,8 @@ TEST_F(Vga, ScrolledRingOfTheVirtualScreenWrapsAt64K) {
         const pc::FrameSlot& frame = render();
         for (int y : {0, 55, 199}) {
             const uint8_t expected = static_cast<uint8_t>((c.start_row + y) % 256);
-            EXPECT_EQ(frame.pixels[y * 320 + 10], expected) << "start row " << c.start_row << ", screen row " << y;
+            EXPECT_EQ(frame.pixels[y * 320 + 10], expected)
+                << "start row " << c.start_row << ", screen row " << y;
         }
         // Panned past column 319 the row shows what lies beyond it: columns 320.. are 0.
         EXPECT_EQ(frame.pixels[319], c.pan_pixels == 0 ? static_cast<uint8_t>(c.start_row) : 0);

@@ -1,4 +1,6 @@
 // The archive reader against small fixture archives.
+#include "runtime/archive.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,20 +8,22 @@
 #include <string>
 
 #include "pc/tests/machine_fixture.h"
-#include "runtime/archive.h"
 #include "runtime/archive_format.h"
 #include "tests/support/program_run.h"
 
 namespace {
 namespace ts = testing_support;
 
-std::string map_payload(char palette, char picture) { return std::string(768, palette) + std::string(64000, picture); }
+std::string map_payload(char palette, char picture) {
+    return std::string(768, palette) + std::string(64000, picture);
+}
 
 class Archive : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pc_test::headless_machine();
-        dir_ = ts::fresh_dir(std::string("archive-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = ts::fresh_dir(std::string("archive-") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override { runtime::CloseArchive(); }
@@ -36,7 +40,8 @@ TEST_F(Archive, LookupsFollowTheDirectoryExactly) {
         bool found;
     };
     for (const Case c : {Case{"zeta.dat", true}, Case{"alpha.pal", true}, Case{"Alpha.pal", false},
-                         Case{"alpha.pa", false}, Case{"alpha.pal.", false}, Case{"", false}, Case{"omega", false}}) {
+                         Case{"alpha.pa", false}, Case{"alpha.pal.", false}, Case{"", false},
+                         Case{"omega", false}}) {
         EXPECT_EQ(runtime::FindResource(c.name), !c.found) << c.name;
     }
     ASSERT_FALSE(runtime::FindResource("backgr.map"));

@@ -1,10 +1,10 @@
+#include "runtime/video.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <numeric>
 #include <vector>
-
-#include "runtime/video.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(FastMove, CopiesEveryByteAtAnyAlignment) {
             alignas(16) static uint8_t dst[64002];
             std::fill(std::begin(dst), std::end(dst), 0);
             runtime::FastMove(src.data(), dst + dst_offset, count);
-            EXPECT_TRUE(std::equal(src.begin(), src.end(), dst + dst_offset)) << count << " at " << dst_offset;
+            EXPECT_TRUE(std::equal(src.begin(), src.end(), dst + dst_offset))
+                << count << " at " << dst_offset;
             EXPECT_EQ(dst[dst_offset + count], 0) << "nothing past the end";
         }
     }

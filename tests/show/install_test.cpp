@@ -25,8 +25,8 @@ std::map<std::string, fs::file_time_type> listing(const fs::path& root) {
 TEST(Install, KorveltaRunsFromThePrefixAndWritesOnlyToTheStateDirectory) {
     const std::string root = ts::fresh_dir("install");
     const std::string prefix = root + "/prefix";
-    const std::string install = std::string(KORVELTA_CMAKE) + " --install " + KORVELTA_BUILD_DIR + " --prefix " +
-                                prefix + " > " + root + "/install.log 2>&1";
+    const std::string install = std::string(KORVELTA_CMAKE) + " --install " + KORVELTA_BUILD_DIR +
+                                " --prefix " + prefix + " > " + root + "/install.log 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ts::read_file(root + "/install.log");
     ASSERT_TRUE(fs::exists(prefix + "/bin/korvelta"));
     ASSERT_TRUE(fs::exists(prefix + "/share/man/man1/pcrun.1"));

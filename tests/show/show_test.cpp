@@ -27,7 +27,8 @@ struct Show {
     std::string dir;
 };
 
-Show run_show(const std::string& name, const std::vector<std::string>& args, std::vector<std::string> options) {
+Show run_show(const std::string& name, const std::vector<std::string>& args,
+              std::vector<std::string> options) {
     Show show;
     show.dir = ts::fresh_dir(name);
     ts::copy_whole_show(show.dir);
@@ -62,7 +63,8 @@ std::vector<int16_t> wav_samples(const std::string& path) {
     const std::string bytes = ts::read_file(path);
     std::vector<int16_t> samples;
     for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                               (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     }
     return samples;
 }
@@ -90,10 +92,12 @@ TEST(Show, RunsEveryProgramInSlotOrderToTheClosingScreenAndTheFade) {
     const std::string reference = ts::fresh_dir("show-whole-closing");
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/process_fixture", reference + "/show.exe");
     ts::copy_from_show(reference, {"vandrope.bin"});
-    ts::run_headless(reference, "show.exe", {"textscreen", "vandrope.bin"}, {"--record", reference + "/rec"});
+    ts::run_headless(reference, "show.exe", {"textscreen", "vandrope.bin"},
+                     {"--record", reference + "/rec"});
     ts::Picture shown, expected_screen;
     ASSERT_TRUE(ts::read_png(ts::frame_png(record, last_frame(record)), shown));
-    ASSERT_TRUE(ts::read_png(ts::frame_png(reference + "/rec", last_frame(reference + "/rec")), expected_screen));
+    ASSERT_TRUE(ts::read_png(ts::frame_png(reference + "/rec", last_frame(reference + "/rec")),
+                             expected_screen));
     ASSERT_EQ(shown.width, 720);
     const size_t above_cursor_row = static_cast<size_t>(720) * 384 * 3;
     EXPECT_TRUE(std::equal(shown.pixels.begin(), shown.pixels.begin() + above_cursor_row,
@@ -125,7 +129,8 @@ uint64_t fnv1a(const std::string& bytes) {
 // KORVELTA_UPDATE_GOLDEN=1 writes the files anew.
 TEST(Show, FramesAndSoundMatchTheGoldenRun) {
     const std::string out = ts::fresh_dir("show-golden-out");
-    const Show show = run_show("show-golden", {}, {"--frame-log", out + "/frames.log", "--wav", out + "/show.wav"});
+    const Show show = run_show("show-golden", {},
+                               {"--frame-log", out + "/frames.log", "--wav", out + "/show.wav"});
     ASSERT_EQ(show.run.exit_code, 0) << show.run.err;
     const std::string frames = ts::read_file(out + "/frames.log");
     ASSERT_FALSE(frames.empty());
@@ -147,7 +152,8 @@ TEST(Show, FramesAndSoundMatchTheGoldenRun) {
 TEST(Show, KeysSkipPartsAndEndTheShow) {
     // Enter answers the setup; from slot 2 the title runs first, and Esc in it also skips
     // the tumbling logo; F10 in the next part goes to the closing screen.
-    const Show show = run_show("show-keys", {"2"}, {"--keys", "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"});
+    const Show show = run_show("show-keys", {"2"},
+                               {"--keys", "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"});
     ASSERT_EQ(show.run.exit_code, 0) << show.run.err;
     const std::vector<std::string> expected = {ran("korvel19.dat"), ran("korvelt3.dat", "000B"),
                                                ran("korvelt5.dat", "000A")};

@@ -37,8 +37,8 @@ void remove_made_dirs() {
 
 std::string fresh_dir(const std::string& name) {
     // One directory per test process, so tests of one suite may run at the same time.
-    const fs::path dir =
-        fs::path(KORVELTA_BIN_DIR).parent_path() / "test-runs" / (name + "-" + std::to_string(getpid()));
+    const fs::path dir = fs::path(KORVELTA_BIN_DIR).parent_path() / "test-runs" /
+                         (name + "-" + std::to_string(getpid()));
     if (made_dirs().empty()) {
         std::atexit(remove_made_dirs);
     }
@@ -50,14 +50,16 @@ std::string fresh_dir(const std::string& name) {
 
 void copy_from_show(const std::string& dir, const std::vector<std::string>& names) {
     for (const std::string& n : names) {
-        fs::copy_file(fs::path(KORVELTA_SHOW_DIR) / n, fs::path(dir) / n, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(KORVELTA_SHOW_DIR) / n, fs::path(dir) / n,
+                      fs::copy_options::overwrite_existing);
     }
 }
 
 void copy_whole_show(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(KORVELTA_SHOW_DIR)) {
         if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
         }
     }
 }
@@ -72,7 +74,9 @@ std::string read_file(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool file_exists(const std::string& path) { return fs::exists(path); }
+bool file_exists(const std::string& path) {
+    return fs::exists(path);
+}
 
 void write_archive(const std::string& dir, const std::map<std::string, std::string>& resources) {
     std::string data;
@@ -80,9 +84,10 @@ void write_archive(const std::string& dir, const std::map<std::string, std::stri
     for (const auto& [name, payload] : resources) {
         table.push_back(static_cast<char>(name.size()));
         for (int i = 0; i < runtime::kMaxNameLength; ++i) {
-            table.push_back(i < static_cast<int>(name.size())
-                                ? static_cast<char>(static_cast<uint8_t>(name[i]) + runtime::kNameScramble)
-                                : '\0');
+            table.push_back(
+                i < static_cast<int>(name.size())
+                    ? static_cast<char>(static_cast<uint8_t>(name[i]) + runtime::kNameScramble)
+                    : '\0');
         }
         const uint32_t offset = static_cast<uint32_t>(data.size());
         for (int i = 0; i < 4; ++i) {
@@ -96,35 +101,44 @@ void write_archive(const std::string& dir, const std::map<std::string, std::stri
 }
 
 std::string built_resource(const std::string& name) {
-    const std::string table = read_file(std::string(KORVELTA_SHOW_DIR) + "/" + runtime::kArchiveDirectoryFile);
-    const std::string data = read_file(std::string(KORVELTA_SHOW_DIR) + "/" + runtime::kArchiveDataFile);
+    const std::string table =
+        read_file(std::string(KORVELTA_SHOW_DIR) + "/" + runtime::kArchiveDirectoryFile);
+    const std::string data =
+        read_file(std::string(KORVELTA_SHOW_DIR) + "/" + runtime::kArchiveDataFile);
     std::vector<std::pair<std::string, uint32_t>> records;
-    for (size_t pos = 0; pos + runtime::kRecordBytes <= table.size(); pos += runtime::kRecordBytes) {
+    for (size_t pos = 0; pos + runtime::kRecordBytes <= table.size();
+         pos += runtime::kRecordBytes) {
         const int length = static_cast<uint8_t>(table[pos]);
         std::string n;
         for (int i = 0; i < length && i < runtime::kMaxNameLength; ++i) {
-            n.push_back(static_cast<char>(static_cast<uint8_t>(table[pos + 1 + i]) - runtime::kNameScramble));
+            n.push_back(static_cast<char>(static_cast<uint8_t>(table[pos + 1 + i]) -
+                                          runtime::kNameScramble));
         }
         uint32_t offset = 0;
         for (int i = 0; i < 4; ++i) {
-            offset |= static_cast<uint32_t>(static_cast<uint8_t>(table[pos + runtime::kOffsetField + i])) << (8 * i);
+            offset |=
+                static_cast<uint32_t>(static_cast<uint8_t>(table[pos + runtime::kOffsetField + i]))
+                << (8 * i);
         }
         records.emplace_back(n, offset);
     }
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i].first == name) {
-            const uint32_t end = i + 1 < records.size() ? records[i + 1].second : static_cast<uint32_t>(data.size());
+            const uint32_t end =
+                i + 1 < records.size() ? records[i + 1].second : static_cast<uint32_t>(data.size());
             return data.substr(records[i].second, end - records[i].second);
         }
     }
     return {};
 }
 
-RunOutput run_headless(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
+RunOutput run_headless(const std::string& dir, const std::string& program,
+                       const std::vector<std::string>& args,
                        const std::vector<std::string>& pcrun_options) {
     const std::string out_path = dir + "/.stdout";
     const std::string err_path = dir + "/.stderr";
-    std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless", "--no-progress"};
+    std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless",
+                                     "--no-progress"};
     argv.insert(argv.end(), pcrun_options.begin(), pcrun_options.end());
     argv.push_back(dir + "/" + program);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -195,7 +209,8 @@ bool read_png(const std::string& path, Picture& picture) {
         }
     }
     for (int y = 0; y < picture.height; ++y) {
-        png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width * channels, nullptr);
+        png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width * channels,
+                     nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);

@@ -31,7 +31,8 @@ void write_archive(const std::string& dir, const std::map<std::string, std::stri
 std::string built_resource(const std::string& name);
 
 // Runs `pcrun --headless --no-progress EXTRA... PROGRAM ARGS...` with PROGRAM in dir.
-RunOutput run_headless(const std::string& dir, const std::string& program, const std::vector<std::string>& args = {},
+RunOutput run_headless(const std::string& dir, const std::string& program,
+                       const std::vector<std::string>& args = {},
                        const std::vector<std::string>& pcrun_options = {});
 
 struct FrameLine {

@@ -100,8 +100,9 @@ TEST(PartJump, FadesInCyclesTwelveEntriesAndFadesOut) {
 TEST(PartJump, StartedByTheLoaderEscReleaseSkipsAndClearsTheScreen) {
     const std::string dir = jump_dir("jump-esc");
     fs::rename(dir + "/korvel11.dat", dir + "/child.exe");
-    const ts::RunOutput run = ts::run_headless(dir, "loader.exe", {"parent", "DemoRun"},
-                                               {"--keys", "1s:press:esc 1.5s:release:esc", "--record", dir + "/rec"});
+    const ts::RunOutput run =
+        ts::run_headless(dir, "loader.exe", {"parent", "DemoRun"},
+                         {"--keys", "1s:press:esc 1.5s:release:esc", "--record", dir + "/rec"});
     EXPECT_NE(run.out.find("word 000B"), std::string::npos) << run.out;
     // The last frame: the stand-in's report covers the top rows, the rest is colour 0.
     int64_t last = 0;
@@ -116,15 +117,16 @@ TEST(PartJump, StartedByTheLoaderEscReleaseSkipsAndClearsTheScreen) {
 
 TEST(PartJump, KeysOtherThanTheTwoAreSwallowed) {
     const std::string dir = jump_dir("jump-keys");
-    const ts::RunOutput run =
-        ts::run_headless(dir, "korvel11.dat", {}, {"--keys", "0.5s:press:esc 1s:a 1.2s:release:f10 1.5s:enter"});
+    const ts::RunOutput run = ts::run_headless(
+        dir, "korvel11.dat", {}, {"--keys", "0.5s:press:esc 1s:a 1.2s:release:f10 1.5s:enter"});
     EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(PartJump, F10EndsAtOnce) {
     const std::string dir = jump_dir("jump-f10");
     const std::string log = dir + "/frames.log";
-    const ts::RunOutput run = ts::run_headless(dir, "korvel11.dat", {}, {"--keys", "@40:press:f10", "--frame-log", log});
+    const ts::RunOutput run =
+        ts::run_headless(dir, "korvel11.dat", {}, {"--keys", "@40:press:f10", "--frame-log", log});
     EXPECT_EQ(run.exit_code, 10);
     EXPECT_LE(ts::read_frame_log(log).size(), 44u);
 }
@@ -135,7 +137,8 @@ TEST(PartJump, MissingArchiveOrPictureEndsAtOnceWithZero) {
     const std::string no_picture = jump_dir("jump-no-picture", false);
     ts::write_archive(no_picture, {{"other.map", fixture_map()}});
     const std::string log = no_picture + "/frames.log";
-    const ts::RunOutput run = ts::run_headless(no_picture, "korvel11.dat", {}, {"--frame-log", log});
+    const ts::RunOutput run =
+        ts::run_headless(no_picture, "korvel11.dat", {}, {"--frame-log", log});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out.find("File Error"), std::string::npos);
     EXPECT_LE(ts::read_frame_log(log).size(), 4u);
