@@ -1,4 +1,4 @@
-// BIOS video: set mode, read display combination, cursor position, teletype output.
+// BIOS video: set and get mode, read display combination, cursor position, teletype output.
 #include "pc/bios_video.h"
 
 #include <cstring>
@@ -179,6 +179,11 @@ void bios_set_video_mode(uint8_t mode) {
         mach.text.cursor_visible = 1;
     }
     sync_cursor();
+}
+
+uint8_t bios_video_mode() {
+    service_interrupts();
+    return m().vga.video_mode;
 }
 
 DisplayCombination bios_read_display_combination() {

@@ -16,6 +16,8 @@ struct DisplayCombination {
 // Function 0. 13h: memory cleared, chain-4 registers, the default 256-colour palette.
 // 3: 80 x 25 colour text at B800h, cursor home, the 16-colour palette.
 void bios_set_video_mode(uint8_t mode);
+// Function 0Fh: the current video mode.
+uint8_t bios_video_mode();
 // Function 1Ah, subfunction 0.
 DisplayCombination bios_read_display_combination();
 // Function 2 (page 0).

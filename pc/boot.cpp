@@ -14,6 +14,7 @@
 
 namespace pc {
 namespace {
+constexpr int kCannotJoin = 1;  // what a program that cannot run ends with
 std::vector<std::string> g_arguments;
 
 std::string directory_of(const std::string& path) {
@@ -59,6 +60,12 @@ std::string find_pcrun(const std::string& self_dir) {
 
 void boot(int argc, char** argv) {
     if (!attach_machine_from_environment()) {
+        if (std::getenv(kMachineFdVariable) != nullptr) {
+            // Started inside a run whose machine it cannot join: a program of another build.
+            std::fprintf(stderr, "%s: not of the same build as the machine it was started in\n",
+                         argv[0]);
+            _exit(kCannotJoin);
+        }
         run_under_pcrun(argc, argv);
     }
     // The run ends with its parent: a program never outlives the one that started it.

@@ -35,6 +35,9 @@ DosResult dos_read(int handle, void* buffer, uint32_t count);
 DosResult dos_write(int handle, const void* buffer, uint32_t count);
 DosResult dos_seek(int handle, int64_t offset, SeekFrom from);
 DosResult dos_close(int handle);
+// Delete (function 41h) and rename (function 56h, the new name must not exist yet).
+DosResult dos_delete(const std::string& name);
+DosResult dos_rename(const std::string& from, const std::string& to);
 
 // EXEC (function 4Bh, load and run): runs a program file of the current directory with a
 // command tail and waits for it. On success `value` is the child's exit code word

@@ -19,7 +19,7 @@ void console_clear();
 void console_flush();
 
 // The run-time error report of the language's run-time library: "Runtime error NNN at
-// XXXX:YYYY." on the console, the exit routines, exit code NNN.
+// XXXX:YYYY." on the console after the exit routines, exit code NNN.
 inline constexpr uint8_t kRuntimeFileNotFound = 2;
 inline constexpr uint8_t kRuntimeFileAccessDenied = 5;
 inline constexpr uint8_t kRuntimeDiskRead = 100;

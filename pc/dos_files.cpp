@@ -227,6 +227,29 @@ DosResult dos_close(int handle) {
     return {rc == 0 ? kDosOk : kDosAccessDenied, 0};
 }
 
+DosResult dos_delete(const std::string& name) {
+    service_interrupts();
+    const std::string path = find_dos_file(name);
+    if (path.empty()) {
+        return {plain_name(name) ? kDosFileNotFound : kDosPathNotFound, 0};
+    }
+    return {unlink(path.c_str()) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
+}
+
+DosResult dos_rename(const std::string& from, const std::string& to) {
+    service_interrupts();
+    const std::string path = find_dos_file(from);
+    if (path.empty() || !plain_name(to)) {
+        return {path.empty() ? kDosFileNotFound : kDosPathNotFound, 0};
+    }
+    // The file keeps its directory: the new name is looked for beside it.
+    const std::string dir = path.substr(0, path.rfind('/'));
+    if (!find_in(dir, to).empty()) {
+        return {kDosAccessDenied, 0};
+    }
+    return {rename(path.c_str(), (dir + "/" + to).c_str()) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
+}
+
 void close_all_files() {
     for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
         if (g_host_fd[h] >= 0) {

@@ -30,11 +30,15 @@ void dos_add_exit_routine(void (*routine)()) {
     }
 }
 
-void dos_terminate(uint8_t code) {
+void run_exit_routines() {
     while (g_exit_count > 0) {
         void (*routine)() = g_exit_routines[--g_exit_count];
         routine();
     }
+}
+
+void dos_terminate(uint8_t code) {
+    run_exit_routines();
     close_all_files();
     std::fflush(stdout);
     announce_program_end();

@@ -1,5 +1,7 @@
 // The run-time error report. The address is where in this program the error was raised,
 // as a segment:offset pair of the program's own image, so the same build reports the same.
+// The exit routines run first, as the run-time library runs them before its report: what
+// they restore (text mode for a part started alone) does not wipe the message.
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos_console.h"
+#include "pc/dos_files_internal.h"
 
 namespace pc {
 
@@ -17,6 +20,7 @@ void runtime_error(uint8_t code) {
     if (dladdr(__builtin_return_address(0), &info) != 0 && info.dli_fbase != nullptr) {
         offset = caller - reinterpret_cast<uintptr_t>(info.dli_fbase);
     }
+    run_exit_routines();
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %u at %04X:%04X.", code,
                   static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));

@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,6 +72,13 @@ bool attach_machine_from_environment() {
     char* end = nullptr;
     long fd = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || fd < 0) {
+        return false;
+    }
+    // A block of another size is the machine of another build: mapping it would read past its
+    // end, or agree on nothing.
+    struct stat st {};
+    if (fstat(static_cast<int>(fd), &st) != 0 ||
+        static_cast<size_t>(st.st_size) != sizeof(Machine)) {
         return false;
     }
     Machine* mach = map_machine(static_cast<int>(fd));

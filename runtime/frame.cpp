@@ -35,6 +35,8 @@ int g_buffer_count = 0;
 constexpr int kMaxSpacers = 64;
 void* g_spacers[kMaxSpacers] = {};
 int g_spacer_count = 0;
+bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
+bool g_exit_taken = false;    // one of the frame's own exits has begun
 
 void restore_keyboard_vector() {
     if (g_vector_saved) {
@@ -67,7 +69,26 @@ void set_mode(uint8_t mode) {
     }
 }
 
+// Every way out, a run-time error included: the keyboard vector goes back first, so no key
+// can start ExitPart from here. An end that is none of the frame's own exits also undoes the
+// part's display changes and, started alone, returns to text mode, as ExitPart would; else the
+// next program would find an unchained VGA, or the user a screen left in mode 13h.
+void restore_on_every_exit() {
+    restore_keyboard_vector();
+    if (g_exit_taken) {
+        return;
+    }
+    g_exit_taken = true;
+    if (g_config.restore_display != nullptr) {
+        g_config.restore_display();
+    }
+    if (Standalone && g_mode_entered && pc::bios_video_mode() != pc::kTextMode3) {
+        set_mode(pc::kTextMode3);
+    }
+}
+
 [[noreturn]] void end_at_once() {
+    g_exit_taken = true;
     restore_keyboard_vector();
     pc::dos_terminate(kExitDone);
 }
@@ -103,8 +124,7 @@ void StartPart(const FrameConfig& config) {
     StopFlag = false;
     g_saved_keyboard_vector = pc::get_vector(pc::kKeyboardVector);
     g_vector_saved = true;
-    // Every way out, a run-time error included, writes the keyboard vector back.
-    pc::dos_add_exit_routine(restore_keyboard_vector);
+    pc::dos_add_exit_routine(restore_on_every_exit);
     const auto& args = pc::dos_arguments();
     if (args.size() == 1 && args[0] == kDemoRunTail) {
         Standalone = false;
@@ -114,6 +134,7 @@ void StartPart(const FrameConfig& config) {
 void EnterStandaloneMode() {
     if (Standalone) {
         set_mode(pc::kMode13h);
+        g_mode_entered = true;
     }
 }
 
@@ -157,6 +178,7 @@ uint8_t* AllocAlignedScreen() {
 }
 
 void ExitPart() {
+    g_exit_taken = true;
     if (g_config.restore_display != nullptr) {
         g_config.restore_display();
     }
@@ -182,6 +204,7 @@ void ExitPart() {
 }
 
 void FileErrorExit() {
+    g_exit_taken = true;
     restore_keyboard_vector();
     release_buffers();
     (void)CloseArchive();

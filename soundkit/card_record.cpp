@@ -97,20 +97,28 @@ bool ReadCardFile(CardRecord& record) {
     return true;
 }
 
+// The record is written beside the old one and takes its name only when complete, so a
+// full disk or a failed write never leaves a lost or cut record behind.
 void WriteCardFile(const CardRecord& record) {
-    const pc::DosResult created = pc::dos_create(kCardFileName);
+    constexpr const char* kPendingName = "korvelta.$$$";
+    const pc::DosResult created = pc::dos_create(kPendingName);
     if (!created.ok()) {
         io_error(created, pc::kRuntimeDiskWrite);
     }
     const int handle = static_cast<int>(created.value);
     const CardRecordBytes bytes = CardRecordToBytes(record);
     const pc::DosResult put = pc::dos_write(handle, bytes.data(), kCardRecordBytes);
-    if (!put.ok() || put.value != static_cast<uint32_t>(kCardRecordBytes)) {
-        io_error(put, pc::kRuntimeDiskWrite);
-    }
     const pc::DosResult closed = pc::dos_close(handle);
-    if (!closed.ok()) {
-        io_error(closed, pc::kRuntimeDiskWrite);
+    const bool written = put.ok() && put.value == static_cast<uint32_t>(kCardRecordBytes) && closed.ok();
+    if (!written) {
+        pc::dos_delete(kPendingName);
+        io_error(put.ok() ? closed : put, pc::kRuntimeDiskWrite);
+    }
+    pc::dos_delete(kCardFileName);
+    const pc::DosResult renamed = pc::dos_rename(kPendingName, kCardFileName);
+    if (!renamed.ok()) {
+        pc::dos_delete(kPendingName);
+        io_error(renamed, pc::kRuntimeDiskWrite);
     }
 }
 
