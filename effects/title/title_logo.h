@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "effects/shared/changed_rows.h"
+#include "effects/shared/logo_quad.h"
 #include "effects/shared/rotation.h"
 #include "effects/shared/texture_mapper.h"
 
@@ -13,13 +14,8 @@ namespace title {
 inline constexpr int kLogoWidth = 320;
 inline constexpr int kLogoHeight = 72;
 inline constexpr int kLogoBytes = kLogoWidth * kLogoHeight;
-inline constexpr int kCorners = 4;
-
-struct LogoVertex {
-    int16_t x0 = 0, y0 = 0, z0 = 0;
-    int16_t x = 0, y = 0, z = 0;
-    int16_t sx = 0, sy = 0;
-};
+inline constexpr int kCorners = fx::kLogoCorners;
+using LogoVertex = fx::LogoVertex;
 
 struct TitleLogo {
     LogoVertex v[kCorners];
