@@ -31,6 +31,7 @@ SDL_Texture* g_output = nullptr;
 int g_output_w = 0, g_output_h = 0;
 SharpScale g_scale;
 int64_t g_shown = -1;
+uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
 int g_screenshots = 0;
@@ -113,6 +114,12 @@ bool show_newest() {
         return false;
     }
     g_shown = g_frame->number;
+    // A picture that did not change since the last one shown is not drawn again.
+    const uint64_t hash = frame_hash(*g_frame);
+    if (hash == g_shown_hash) {
+        return false;
+    }
+    g_shown_hash = hash;
     present();
     return true;
 }
