@@ -125,8 +125,7 @@ uint64_t fnv1a(const std::string& bytes) {
     return h;
 }
 
-// The frames and the sound of the whole show stay as they are unless a change means them to:
-// KORVELTA_UPDATE_GOLDEN=1 writes the files anew.
+// The frames and the sound of the whole show stay as they are unless a change means them to.
 TEST(Show, FramesAndSoundMatchTheGoldenRun) {
     const std::string out = ts::fresh_dir("show-golden-out");
     const Show show = run_show("show-golden", {},
@@ -138,15 +137,8 @@ TEST(Show, FramesAndSoundMatchTheGoldenRun) {
     std::snprintf(wav_hash, sizeof wav_hash, "%016llx\n",
                   static_cast<unsigned long long>(fnv1a(ts::read_file(out + "/show.wav"))));
     const std::string golden = std::string(KORVELTA_SOURCE_DIR) + "/tests/show/golden/";
-    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
-        ts::write_file(golden + "show.framelog", frames);
-        ts::write_file(golden + "show.wav.fnv1a", wav_hash);
-        GTEST_SKIP() << "golden files written";
-    }
-    const std::string expected = ts::read_file(golden + "show.framelog");
-    EXPECT_EQ(frames.size(), expected.size());
-    EXPECT_TRUE(frames == expected) << "the frame log differs from tests/show/golden/show.framelog";
-    EXPECT_EQ(wav_hash, ts::read_file(golden + "show.wav.fnv1a"));
+    ts::expect_golden(frames, golden + "show.framelog");
+    ts::expect_golden(wav_hash, golden + "show.wav.fnv1a");
 }
 
 TEST(Show, KeysSkipPartsAndEndTheShow) {

@@ -1,5 +1,6 @@
 #include "tests/support/program_run.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,6 +162,19 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     return result;
+}
+
+void expect_golden(const std::string& actual, const std::string& golden_path) {
+    ASSERT_FALSE(actual.empty());
+    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
+        fs::create_directories(fs::path(golden_path).parent_path());
+        write_file(golden_path, actual);
+        return;
+    }
+    ASSERT_TRUE(file_exists(golden_path)) << golden_path << ": run with KORVELTA_UPDATE_GOLDEN=1";
+    EXPECT_EQ(actual.size(), read_file(golden_path).size()) << golden_path;
+    EXPECT_TRUE(actual == read_file(golden_path))
+        << "differs from " << golden_path << "; if the change is meant: KORVELTA_UPDATE_GOLDEN=1";
 }
 
 std::vector<FrameLine> read_frame_log(const std::string& path) {

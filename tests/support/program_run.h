@@ -42,6 +42,11 @@ struct FrameLine {
 };
 std::vector<FrameLine> read_frame_log(const std::string& path);
 
+// Golden files catch unintended change: the text must equal the golden file's, unless
+// KORVELTA_UPDATE_GOLDEN is set, which writes it anew (for a change that is meant), e.g.
+//   KORVELTA_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden
+void expect_golden(const std::string& actual, const std::string& golden_path);
+
 // A recorded frame (pcrun --record): indexed pixels with the palette (graphics), or RGB (text).
 struct Picture {
     int width = 0;

@@ -147,13 +147,7 @@ TEST(Announce, FramesMatchTheGoldenLog) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::string golden =
         std::string(KORVELTA_SOURCE_DIR) + "/effects/announce/testdata/announce.framelog";
-    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
-        std::filesystem::copy_file(dir + "/frames.log", golden,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(ts::read_file(dir + "/frames.log"), ts::read_file(golden))
-        << "if the change is meant: KORVELTA_UPDATE_GOLDEN=1 ctest -R "
-           "Announce.FramesMatchTheGoldenLog";
+    ts::expect_golden(ts::read_file(dir + "/frames.log"), golden);
 }
 
 }  // namespace

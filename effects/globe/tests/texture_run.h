@@ -88,15 +88,7 @@ inline bool ShowsPalette(const ts::Picture& frame, const std::string& palette) {
 }
 
 inline void ExpectGoldenLog(const RecordedRun& run, const std::string& golden_path) {
-    const std::string log = ts::read_file(run.log_path);
-    ASSERT_FALSE(log.empty());
-    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
-        ts::write_file(golden_path, log);
-        return;
-    }
-    ASSERT_TRUE(ts::file_exists(golden_path))
-        << golden_path << ": run with KORVELTA_UPDATE_GOLDEN=1";
-    EXPECT_EQ(log, ts::read_file(golden_path)) << "frames differ from " << golden_path;
+    ts::expect_golden(ts::read_file(run.log_path), golden_path);
 }
 
 }  // namespace texture_test

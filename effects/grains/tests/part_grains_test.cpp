@@ -193,11 +193,7 @@ TEST(PartGrains, FramesMatchTheGoldenLogAndBuffersAreReleasedInOrder) {
     EXPECT_EQ(ts::read_file(heap), "768\n768\n64000\n");
     const std::string golden =
         std::string(KORVELTA_SOURCE_DIR) + "/effects/grains/tests/golden/part_grains.log";
-    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
-        fs::create_directories(fs::path(golden).parent_path());
-        fs::copy_file(log, golden, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(ts::read_file(log), ts::read_file(golden));
+    ts::expect_golden(ts::read_file(log), golden);
 }
 
 }  // namespace

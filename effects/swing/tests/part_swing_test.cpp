@@ -165,11 +165,7 @@ TEST(PartSwing, FramesMatchTheGoldenLogAndBuffersAreReleasedInOrder) {
     EXPECT_EQ(ts::read_file(heap), "768\n64000\n");
     const std::string golden =
         std::string(KORVELTA_SOURCE_DIR) + "/effects/swing/tests/golden/part_swing.log";
-    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
-        fs::create_directories(fs::path(golden).parent_path());
-        fs::copy_file(log, golden, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(ts::read_file(log), ts::read_file(golden));
+    ts::expect_golden(ts::read_file(log), golden);
 }
 
 }  // namespace
