@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/files.h"
 #include "pc/console_font.h"
 #include "preview.h"
 #include "text_screen.h"
@@ -21,21 +22,6 @@ bool read_file(const std::string& path, std::string& text) {
     s << in.rdbuf();
     text = s.str();
     return true;
-}
-
-// Through a temporary name, so a failed run never leaves a partial screen behind.
-bool write_file(const std::string& path, const closing::TextScreen& screen) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(screen.data()),
-                  static_cast<std::streamsize>(screen.size()));
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
@@ -81,7 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "gen_closing: error: " << preview_error << "\n";
         return 1;
     }
-    if (!write_file(argv[3], composed.screen)) {
+    if (!assetlib::write_file(argv[3], composed.screen)) {
         std::cerr << "gen_closing: error: cannot write " << argv[3] << "\n";
         return 1;
     }

@@ -16,12 +16,20 @@ std::vector<uint8_t> map_bytes(const Palette& palette, const Image& picture) {
     return bytes;
 }
 
+// Through a temporary name, so a failed run never leaves a partial file behind.
 bool write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) {
+    std::error_code renamed;
+    if (out) {
+        std::filesystem::rename(temporary, path, renamed);
+    }
+    if (!out || renamed) {
+        std::filesystem::remove(temporary, renamed);
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }

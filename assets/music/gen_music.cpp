@@ -6,6 +6,7 @@
 #include <string>
 
 #include "instruments.h"
+#include "lib/files.h"
 #include "mod_file.h"
 #include "score.h"
 
@@ -18,21 +19,6 @@ int report(const std::string& path, const music::ScoreError& e) {
     }
     std::cerr << ": error: " << e.message << "\n";
     return 1;
-}
-
-// Through a temporary name, so a failed run never leaves a partial module behind.
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
@@ -64,7 +50,7 @@ int main(int argc, char** argv) {
     if (module.error) {
         return report(score_path, *module.error);
     }
-    if (!write_file(output_path, module.bytes)) {
+    if (!assetlib::write_file(output_path, module.bytes)) {
         std::cerr << output_path << ": error: cannot write the module\n";
         return 1;
     }
