@@ -53,29 +53,26 @@ constexpr int64_t kHeadlessTickBatchNs = 100 * kNsPerMillisecond;
 
 void wait_a_little() {
     const int64_t now = now_ns();
-    int64_t slice = kWaitSliceNs;
-    if (timer_owned_here()) {
-        slice = std::clamp<int64_t>(next_timer_tick_ns() - now, 0, kWaitSliceNs);
-        if (slice == 0 && !tick_ready()) {
-            slice = kHeldOffPollNs;
-        }
-    }
     if (is_headless()) {
         if (!tick_ready()) {
             const int64_t until =
                 timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;
             sleep_until_machine_time(until, kWaitSliceNs);
         }
-    } else {
-        // While the child starts (or ends) nobody else shows the retraces that pass.
-        if (frame_at(now) > m().clock.last_frame.load() + 1) {
-            publish_due_frames();
-        }
-        slice = std::min(slice, retrace_time_ns(frame_at(now) + 1) - now);
-        if (slice > 0) {
-            timespec ts{0, static_cast<long>(slice)};
-            nanosleep(&ts, nullptr);
-        }
+        return;
+    }
+    // While the child starts (or ends) nobody else shows the retraces that pass.
+    if (frame_at(now) > m().clock.last_frame.load() + 1) {
+        publish_due_frames();
+    }
+    int64_t slice = std::min(kWaitSliceNs, retrace_time_ns(frame_at(now) + 1) - now);
+    if (timer_owned_here()) {
+        const int64_t to_tick = std::max<int64_t>(next_timer_tick_ns() - now, 0);
+        slice = std::min(slice, to_tick == 0 && !tick_ready() ? kHeldOffPollNs : to_tick);
+    }
+    if (slice > 0) {
+        timespec ts{0, static_cast<long>(slice)};
+        nanosleep(&ts, nullptr);
     }
 }
 
