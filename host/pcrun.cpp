@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "pc/key_script.h"
 #include "pc/machine.h"
 #include "pc/run_control.h"
+#include "pc/sound_output.h"
 
 namespace {
 constexpr int kExitUsage = 2;
@@ -175,10 +177,22 @@ RunResult wait_window(pid_t child) {
     return result;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything one run of pcrun holds, filled stage by stage.
+struct Run {
     host::Options options;
+    std::string program;  // the resolved path of the program to start
+    std::string dir;      // the DOS current directory
+    std::string record_dir;
+    bool temporary_record = false;
+    host::Recorder recorder;
+    RunResult result;
+};
+
+// Each stage returns an exit code when the run ends there, nothing when it goes on.
+using StageEnd = std::optional<int>;
+
+StageEnd parse_command_line(int argc, char** argv, Run& run) {
+    host::Options& options = run.options;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string error = host::parse_options(args, options);
     if (!error.empty()) {
@@ -199,14 +213,18 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return kExitUsage;
     }
-    const std::string program = resolved;
-    const std::string dir = options.dir.empty() ? directory_of(program) : options.dir;
+    run.program = resolved;
+    run.dir = options.dir.empty() ? directory_of(run.program) : options.dir;
     if (!options.headless && !display_present()) {
         std::fprintf(stderr,
                      "pcrun: no display found; run with --headless to render without a window\n");
         return kExitUsage;
     }
+    return std::nullopt;
+}
 
+StageEnd build_machine(Run& run) {
+    host::Options& options = run.options;
     options.machine.headless = options.headless ? 1 : 0;
     if (pc::create_machine(options.machine) < 0) {
         std::fprintf(stderr, "pcrun: cannot create the machine's memory: %s\n",
@@ -230,23 +248,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pcrun: --keys: %s\n", key_error.c_str());
         return kExitUsage;
     }
-    std::string record_dir = options.record_dir;
-    bool temporary_record = false;
-    if (!options.video_file.empty() && record_dir.empty()) {
+    set_ultrasnd(options.machine.sound);
+    return std::nullopt;
+}
+
+StageEnd open_outputs(Run& run) {
+    const host::Options& options = run.options;
+    run.record_dir = options.record_dir;
+    if (!options.video_file.empty() && run.record_dir.empty()) {
         char pattern[] = "/tmp/korvelta-video-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             std::fprintf(stderr, "pcrun: cannot make a directory for the video's frames\n");
             return kExitHostFailure;
         }
-        record_dir = pattern;
-        temporary_record = true;
+        run.record_dir = pattern;
+        run.temporary_record = true;
     }
-    if (!record_dir.empty() && mkdir(record_dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", record_dir.c_str(),
+    if (!run.record_dir.empty() && mkdir(run.record_dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", run.record_dir.c_str(),
                      std::strerror(errno));
         return kExitHostFailure;
     }
-    set_ultrasnd(options.machine.sound);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigaction(SIGINT, &sa, nullptr);
@@ -256,8 +278,7 @@ int main(int argc, char** argv) {
     pc::start_clock();
     pc::bios_set_video_mode(pc::kTextMode3);
     if (options.headless) {
-        pc::publish_frame(0);
-        mach.clock.last_frame.store(0);
+        pc::publish_first_frame();
     } else {
         const std::string window_error =
             host::window_open({options.fullscreen, options.scale, "Korvelta"});
@@ -272,78 +293,117 @@ int main(int argc, char** argv) {
         if (!audio_error.empty()) {
             std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
                          audio_error.c_str());
-            mach.config.audio_device = 0;
+            pc::sound_output_set_device(false);
         }
     }
-    host::Recorder recorder;
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
-    settings.record_dir = record_dir;
+    settings.record_dir = run.record_dir;
     settings.wav_path = !options.wav_file.empty() ? options.wav_file
-                        : record_dir.empty()      ? std::string()
-                                                  : record_dir + "/audio.wav";
+                        : run.record_dir.empty()  ? std::string()
+                                                  : run.record_dir + "/audio.wav";
     settings.every_frame = options.headless;
     settings.drain_sound = options.headless;
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
-        !record_dir.empty()) {
-        host::recorder_start(recorder, settings);
+        !run.record_dir.empty()) {
+        host::recorder_start(run.recorder, settings);
     }
+    return std::nullopt;
+}
 
-    const pid_t child = start_program(options, program, dir);
+StageEnd run_program(Run& run) {
+    const host::Options& options = run.options;
+    const pid_t child = start_program(options, run.program, run.dir);
     if (child < 0) {
-        std::fprintf(stderr, "pcrun: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "pcrun: cannot start %s: %s\n", run.program.c_str(),
+                     std::strerror(errno));
         return kExitHostFailure;
     }
     const bool progress = options.progress && options.headless && isatty(STDERR_FILENO);
-    RunResult result = options.headless ? wait_headless(child, progress) : wait_window(child);
+    run.result = options.headless ? wait_headless(child, progress) : wait_window(child);
     if (progress) {
         print_progress(true);
     }
-    const std::string record_error = host::recorder_finish(recorder);
+    return std::nullopt;
+}
+
+void print_stats(const Run& run) {
+    const pc::Machine& mach = pc::m();
+    const int64_t frames = mach.frames.written.load();
+    std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
+                 static_cast<long long>(frames),
+                 static_cast<long long>(mach.clock.frames_missed.load()),
+                 static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
+    if (!run.options.headless) {
+        std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering",
+                     host::audio_device_underruns(), host::audio_device_latency_ms());
+    }
+    std::fputc('\n', stderr);
+}
+
+int program_exit_code(const RunResult& result) {
+    if (result.interrupted) {
+        return 128 + g_signal;
+    }
+    if (result.time_limit) {
+        return kExitTimeLimit;
+    }
+    if (WIFEXITED(result.status)) {
+        return WEXITSTATUS(result.status);
+    }
+    return 128 + WTERMSIG(result.status);
+}
+
+// Closes the outputs and turns what happened into pcrun's exit code.
+int finish(Run& run) {
+    const host::Options& options = run.options;
+    const std::string record_error = host::recorder_finish(run.recorder);
     if (options.stats) {
-        const int64_t frames = mach.frames.written.load();
-        std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
-                     static_cast<long long>(frames),
-                     static_cast<long long>(mach.clock.frames_missed.load()),
-                     static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
-        if (!options.headless) {
-            std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering",
-                         host::audio_device_underruns(), host::audio_device_latency_ms());
-        }
-        std::fputc('\n', stderr);
+        print_stats(run);
     }
     if (!options.headless) {
         host::audio_device_close();
         host::window_close();
         SDL_Quit();
     }
-    int exit_code = 0;
-    if (result.interrupted) {
-        exit_code = 128 + g_signal;
-    } else if (result.time_limit) {
-        exit_code = kExitTimeLimit;
-    } else if (WIFEXITED(result.status)) {
-        exit_code = WEXITSTATUS(result.status);
-    } else {
-        exit_code = 128 + WTERMSIG(result.status);
-    }
+    int exit_code = program_exit_code(run.result);
     if (!record_error.empty()) {
         std::fprintf(stderr, "pcrun: %s\n", record_error.c_str());
         exit_code = kExitHostFailure;
     } else if (!options.video_file.empty()) {
-        const std::string video_error = host::encode_video(record_dir, options.video_file);
+        const std::string video_error = host::encode_video(run.record_dir, options.video_file);
         if (!video_error.empty()) {
             std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
             exit_code = kExitHostFailure;
         } else {
             std::fprintf(stderr, "pcrun: video written to %s\n", options.video_file.c_str());
-            if (temporary_record) {
-                nftw(record_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+            if (run.temporary_record) {
+                nftw(run.record_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
             }
         }
-    } else if (!record_dir.empty()) {
+    } else if (!run.record_dir.empty()) {
         std::fprintf(stderr, "pcrun: %lld frames and audio.wav written to %s\n",
-                     static_cast<long long>(recorder.frames_recorded.load()), record_dir.c_str());
+                     static_cast<long long>(run.recorder.frames_recorded.load()),
+                     run.record_dir.c_str());
     }
     return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    if (StageEnd end = parse_command_line(argc, argv, run)) {
+        return *end;
+    }
+    if (StageEnd end = build_machine(run)) {
+        return *end;
+    }
+    if (StageEnd end = open_outputs(run)) {
+        return *end;
+    }
+    if (StageEnd end = run_program(run)) {
+        return *end;
+    }
+    return finish(run);
 }

@@ -15,13 +15,26 @@ namespace {
 constexpr uint32_t kSilentRate = 20000;  // the show's replay speed, for a run without sound
 constexpr int64_t kWaitNs = 50 * pc::kNsPerMillisecond;
 
+// Keeps the first failure only: it is the one that stopped the recording.
+void note_error(Recorder& r, const std::string& error) {
+    const std::lock_guard<std::mutex> hold(r.error_lock);
+    if (r.error.empty()) {
+        r.error = error;
+    }
+}
+
+bool failed(Recorder& r) {
+    const std::lock_guard<std::mutex> hold(r.error_lock);
+    return !r.error.empty();
+}
+
 void frame_loop(Recorder& r) {
     pc::FrameRing& ring = pc::m().frames;
     std::FILE* log = nullptr;
     if (!r.settings.frame_log.empty()) {
         log = std::fopen(r.settings.frame_log.c_str(), "w");
         if (log == nullptr) {
-            r.error = "cannot create the frame log " + r.settings.frame_log;
+            note_error(r, "cannot create the frame log " + r.settings.frame_log);
         }
     }
     auto frame = std::make_unique<pc::FrameSlot>();
@@ -50,21 +63,21 @@ void frame_loop(Recorder& r) {
             std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number),
                          frame->video_mode, static_cast<unsigned long long>(frame_hash(*frame)));
         }
-        if (!r.settings.record_dir.empty() && r.error.empty()) {
+        if (!r.settings.record_dir.empty() && !failed(r)) {
             char name[64];
             std::snprintf(name, sizeof name, "/frame-%06lld.png",
                           static_cast<long long>(frame->number));
-            std::string err = write_frame_png(*frame, r.settings.record_dir + name);
+            const std::string err = write_frame_png(*frame, r.settings.record_dir + name);
             if (!err.empty()) {
-                r.error = err;
+                note_error(r, err);
             }
         }
         r.frames_recorded.fetch_add(1);
         ring.consumed.store(consumed + 1);
         pc::signal_wake(ring.wake);
     }
-    if (log != nullptr && std::fclose(log) != 0 && r.error.empty()) {
-        r.error = "cannot write the frame log " + r.settings.frame_log;
+    if (log != nullptr && std::fclose(log) != 0) {
+        note_error(r, "cannot write the frame log " + r.settings.frame_log);
     }
 }
 
@@ -76,10 +89,10 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
     if (r.settings.wav_path.empty() || r.wav.file != nullptr) {
         return;
     }
-    std::string err =
+    const std::string err =
         wav_open(r.wav, r.settings.wav_path, format.rate, format.channels, format.bits);
     if (!err.empty()) {
-        r.error = err;
+        note_error(r, err);
         return;
     }
     wav_write_silence(r.wav, sample_frames_at(format.rate, start_ns));
@@ -139,12 +152,12 @@ std::string recorder_finish(Recorder& r) {
         if (frames_due > frames_have) {
             wav_write_silence(r.wav, frames_due - frames_have);
         }
-        std::string err = wav_close(r.wav);
-        if (r.error.empty()) {
-            r.error = err;
+        const std::string err = wav_close(r.wav);
+        if (!err.empty()) {
+            note_error(r, err);
         }
     }
-    return r.error;
+    return r.error;  // both threads have ended
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,7 +24,8 @@ struct Recorder {
     RecorderSettings settings;
     std::atomic<bool> finishing{false};
     std::atomic<int64_t> frames_recorded{0};
-    std::string error;  // the first failure, which stops the recording
+    std::mutex error_lock;  // both threads may fail
+    std::string error;      // the first failure, which stops the recording
     std::thread frame_thread;
     std::thread sound_thread;
     WavWriter wav;

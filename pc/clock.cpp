@@ -127,6 +127,11 @@ void start_clock() {
     m().clock.last_frame.store(-1);
 }
 
+void publish_first_frame() {
+    publish_frame(0);
+    m().clock.last_frame.store(0);
+}
+
 void advance_to(int64_t time_ns) {
     if (is_headless()) {
         advance_virtual(time_ns);

@@ -34,6 +34,8 @@ void publish_due_frames();
 
 // Initialises the clock of a new machine (the owner calls it once).
 void start_clock();
+// Headless: the picture at machine time 0 is frame 0; later frames come as the clock moves.
+void publish_first_frame();
 
 // Headless: a program waiting behind the one in front sleeps until the clock reaches time_ns
 // (or a program ends, or the run stops), at most timeout_ns of host time.

@@ -53,6 +53,14 @@ void sound_output_stop() {
     signal_wake(ring.wake);
 }
 
+bool sound_output_has_device() {
+    return m().config.audio_device != 0;
+}
+
+void sound_output_set_device(bool present) {
+    m().config.audio_device = present ? 1 : 0;
+}
+
 size_t sound_output_available() {
     const SoundRing& ring = m().sound;
     return static_cast<size_t>(ring.written.load() - ring.consumed.load());

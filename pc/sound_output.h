@@ -17,6 +17,10 @@ void sound_output_write(const uint8_t* bytes, size_t count);
 // The card stops (end of the show).
 void sound_output_stop();
 
+// Whether the host plays the output on a device: without one the kit runs the show silent.
+bool sound_output_has_device();
+void sound_output_set_device(bool present);
+
 // Consumer side: bytes that wait, and taking them.
 size_t sound_output_available();
 size_t sound_output_take(uint8_t* out, size_t max);

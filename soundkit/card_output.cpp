@@ -34,7 +34,7 @@ uint32_t frame_bytes(const pc::SoundFormat& f) {
 }  // namespace
 
 bool OutputAvailable() {
-    return pc::m().config.audio_device != 0;
+    return pc::sound_output_has_device();
 }
 
 void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer_bytes) {

@@ -5,6 +5,7 @@
 
 #include "pc/machine.h"
 #include "pc/sound_card.h"
+#include "pc/sound_output.h"
 #include "soundkit/card_defaults.h"
 #include "soundkit/channels.h"
 #include "soundkit/gus.h"
@@ -108,7 +109,7 @@ TEST(MixerPath, FailsWithoutTheCardOrWithoutAnAudioDevice) {
         EXPECT_EQ(soundkit::StartMixerPath(Record(soundkit::kSoundBlasterPro, 0x220, 1), kRate,
                                            kBufferSize),
                   soundkit::kSoundReady);
-        pc::m().config.audio_device = 0;
+        pc::sound_output_set_device(false);
         EXPECT_EQ(soundkit::StartMixerPath(Record(soundkit::kSoundBlaster16, 0x220, 5), kRate,
                                            kBufferSize),
                   soundkit::kMixerFailed);
