@@ -23,8 +23,13 @@ endfunction()
 # Sets out to the chain of link items from item down to SDL2, empty when it never gets there.
 # Each target's answer is kept in a global property, so a library shared by many is walked once.
 function(_korvelta_sdl_chain item out)
-  string(REGEX REPLACE "^\\$<(LINK_ONLY|BUILD_INTERFACE):(.*)>$" "\\2" item "${item}")
-  if(item MATCHES "SDL2")
+  # What a generator expression links, whatever its condition: a walk of every configuration.
+  while(item MATCHES "^\\$<(LINK_ONLY|BUILD_INTERFACE):(.*)>$"
+        OR item MATCHES "^\\$<\\$<[^>]*>:(.*)>$")
+    string(REGEX REPLACE "^\\$<(LINK_ONLY:|BUILD_INTERFACE:|\\$<[^>]*>:)(.*)>$" "\\2" item
+      "${item}")
+  endwhile()
+  if(item MATCHES "SDL2")  # the imported target, a library path or a bare name
     set(${out} "${item}" PARENT_SCOPE)
     return()
   endif()
