@@ -83,10 +83,11 @@ while IFS=: read -r file line text; do
         echo "$file:$line: $from may not include $to ($name)"
         broken=1
     fi
-done < <(find . \( -name build -o -name .git -o -name corpus \) -prune -o \
+done < <(find . \( -name build -o -name .git -o -name corpus -o -path ./tests/layers/fixtures \) \
+              -prune -o \
               -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
          sed 's|^\./||' | sort |
-         xargs grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"')
+         xargs -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"')
 
 if $graph; then
     for edge in "${!edges[@]}"; do
