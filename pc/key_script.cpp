@@ -119,7 +119,8 @@ void add(std::vector<Event>& events, int64_t time, uint8_t code, bool extended) 
 }  // namespace
 
 std::string quoted(const std::string& item) {
-    return "\"" + printable(item) + "\"";
+    const std::string text = printable(item);
+    return "\"" + text + "\"";
 }
 
 std::string parse_key_script(const std::string& text, KeyScript& script) {

@@ -161,7 +161,8 @@ void LoadScreenResources() {
         load_figure(std::to_string(i + 1) + ".dat", g_screen.walker[i]);
     }
     for (int i = 0; i < kStandingFrames; ++i) {
-        load_figure("t" + std::to_string(i + 1) + ".dat", g_screen.standing[i]);
+        const std::string number = std::to_string(i + 1);
+        load_figure("t" + number + ".dat", g_screen.standing[i]);
     }
     find("backgr2.map");
     runtime::ReadPayloadChecked(g_screen.target_palette.data(), runtime::kPaletteBytes);

@@ -1,5 +1,4 @@
 // Generates "endpicb.dat": the end picture's palette (768 bytes), then its 102 rows of 102.
-#include <vector>
 
 #include "end_picture.h"
 #include "lib/assetlib.h"
@@ -11,10 +10,7 @@ int main(int argc, char** argv) {
     }
     const assetlib::Palette palette = grains_art::end_palette();
     const assetlib::Image picture = grains_art::end_picture();
-    const auto head = assetlib::palette_bytes(palette);
-    std::vector<uint8_t> bytes(head.begin(), head.end());
-    bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
-    const bool ok = assetlib::write_file(dirs->out / "endpicb.dat", bytes) &&
+    const bool ok = assetlib::write_dat(dirs->out / "endpicb.dat", palette, picture) &&
                     assetlib::write_preview(dirs->preview / "endpicb.png", picture, palette);
     return ok ? 0 : 1;
 }

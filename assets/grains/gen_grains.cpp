@@ -4,7 +4,6 @@
 //   "qel.dat"       768 bytes (the stage palette; the program skips them), then 27 rows of 205
 //   "presents.dat"  the caption palette, then 27 rows of 113
 #include <cstdio>
-#include <vector>
 
 #include "grains_look.h"
 #include "lib/assetlib.h"
@@ -14,13 +13,6 @@ namespace {
 using assetlib::Image;
 using assetlib::Palette;
 using assetlib::Ramp;
-
-std::vector<uint8_t> palette_then_rows(const Palette& palette, const Image& image) {
-    const auto head = assetlib::palette_bytes(palette);
-    std::vector<uint8_t> bytes(head.begin(), head.end());
-    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
-    return bytes;
-}
 
 bool only_in(const Image& image, Ramp ramp, const char* what) {
     for (const uint8_t p : image.pixels) {
@@ -81,9 +73,8 @@ int main(int argc, char** argv) {
     assetlib::blit(with_caption, caption, grains_art::kCaptionLeft, grains_art::kLogoTop);
     const bool ok =
         assetlib::write_map(dirs->out / "main.map", stage_palette, stage) &&
-        assetlib::write_file(dirs->out / "qel.dat", palette_then_rows(stage_palette, logo)) &&
-        assetlib::write_file(dirs->out / "presents.dat",
-                             palette_then_rows(caption_palette, caption)) &&
+        assetlib::write_dat(dirs->out / "qel.dat", stage_palette, logo) &&
+        assetlib::write_dat(dirs->out / "presents.dat", caption_palette, caption) &&
         assetlib::write_preview(dirs->preview / "main.png", stage, stage_palette) &&
         assetlib::write_preview(dirs->preview / "qel.png", logo, stage_palette) &&
         assetlib::write_preview(dirs->preview / "presents.png", caption, caption_palette) &&

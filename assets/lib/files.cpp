@@ -1,5 +1,6 @@
 #include "lib/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -10,9 +11,15 @@ std::vector<uint8_t> map_bytes(const Palette& palette, const Image& picture) {
     if (picture.width != kScreenWidth || picture.height != kScreenHeight) {
         return {};
     }
+    return dat_bytes(palette, picture);
+}
+
+std::vector<uint8_t> dat_bytes(const Palette& palette, const Image& image) {
     const auto header = palette_bytes(palette);
-    std::vector<uint8_t> bytes(header.begin(), header.end());
-    bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
+    // Sized whole and filled: growing a copy of the header trips GCC 12's -Warray-bounds.
+    std::vector<uint8_t> bytes(header.size() + image.pixels.size());
+    const auto pixels = std::copy(header.begin(), header.end(), bytes.begin());
+    std::copy(image.pixels.begin(), image.pixels.end(), pixels);
     return bytes;
 }
 
@@ -49,6 +56,10 @@ bool write_map(const std::filesystem::path& path, const Palette& palette, const 
         return false;
     }
     return write_file(path, bytes);
+}
+
+bool write_dat(const std::filesystem::path& path, const Palette& palette, const Image& image) {
+    return write_file(path, dat_bytes(palette, image));
 }
 
 bool write_raw(const std::filesystem::path& path, const Image& image) {

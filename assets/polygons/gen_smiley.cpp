@@ -11,7 +11,6 @@
 //
 //   gen_smiley OUT_DIR PREVIEW_DIR
 #include <cmath>
-#include <vector>
 
 #include "lib/assetlib.h"
 
@@ -168,13 +167,8 @@ int main(int argc, char** argv) {
     const Image picture = BuildPicture();
     const Image ball = BuildBall();
 
-    std::vector<uint8_t> ball_dat;
-    const auto block = palette_bytes(dusk);
-    ball_dat.assign(block.begin(), block.end());
-    ball_dat.insert(ball_dat.end(), ball.pixels.begin(), ball.pixels.end());
-
     const bool ok =
-        write_file(dirs->out / "ball.dat", ball_dat) &&
+        write_dat(dirs->out / "ball.dat", dusk, ball) &&
         write_map(dirs->out / "ballback.map", dusk, picture) &&
         write_pal(dirs->out / "ballp2.pal", day) &&
         write_preview(dirs->preview / "ballback.png", WithFace(picture, ball, false), dusk) &&

@@ -13,14 +13,6 @@ constexpr int kWalkingFrames = 6;
 constexpr int kStandingFrames = 2;
 constexpr uint8_t kPreviewGround = 160;
 
-bool write_frame(const std::filesystem::path& path, const assetlib::Palette& palette,
-                 const assetlib::Image& frame) {
-    const auto header = assetlib::palette_bytes(palette);
-    std::vector<uint8_t> bytes(header.begin(), header.end());
-    bytes.insert(bytes.end(), frame.pixels.begin(), frame.pixels.end());
-    return assetlib::write_file(path, bytes);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,13 +25,15 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int f = 1; f <= kWalkingFrames; ++f) {
         walking.push_back(setup_art::WalkingFrame(f));
-        ok = ok && write_frame(dirs->out / (std::to_string(f) + ".dat"), palette, walking.back());
+        ok = ok &&
+             assetlib::write_dat(dirs->out / (std::to_string(f) + ".dat"), palette, walking.back());
     }
     std::vector<assetlib::Image> standing;
     for (int f = 1; f <= kStandingFrames; ++f) {
         standing.push_back(setup_art::StandingFrame(f));
+        const std::string number = std::to_string(f);
         ok = ok &&
-             write_frame(dirs->out / ("t" + std::to_string(f) + ".dat"), palette, standing.back());
+             assetlib::write_dat(dirs->out / ("t" + number + ".dat"), palette, standing.back());
     }
 
     // Preview: the six walking frames in playing order, then the standing frames.

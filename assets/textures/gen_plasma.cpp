@@ -1,6 +1,5 @@
 // Writes "plas.map" and "ballface.dat" (the plasma's palette, then the 60 x 60 texture),
 // with previews of the plasma, of it half a loop turned, and of the texture.
-#include <vector>
 
 #include "lib/files.h"
 #include "lib/generator.h"
@@ -15,12 +14,9 @@ int main(int argc, char** argv) {
     const assetlib::Palette palette = textures::plasma_palette();
     const assetlib::Image plasma = textures::plasma_picture();
     const assetlib::Image face = textures::ballface_texture();
-    const auto palette_block = assetlib::palette_bytes(palette);
-    std::vector<uint8_t> ballface(palette_block.begin(), palette_block.end());
-    ballface.insert(ballface.end(), face.pixels.begin(), face.pixels.end());
     constexpr int kHalfTurn = 64;  // frames
     const bool ok = assetlib::write_map(dirs->out / "plas.map", palette, plasma) &&
-                    assetlib::write_file(dirs->out / "ballface.dat", ballface) &&
+                    assetlib::write_dat(dirs->out / "ballface.dat", palette, face) &&
                     assetlib::write_preview(dirs->preview / "plas.png", plasma, palette) &&
                     assetlib::write_preview(dirs->preview / "plas_turned.png", plasma,
                                             textures::turned(palette, kHalfTurn)) &&

@@ -2,7 +2,6 @@
 // title and the tumbling logo, with previews: the picture, the picture as the programs show
 // it (moved down), the two logos, and the title's last frame as part_tumble finds it.
 #include <cstdio>
-#include <vector>
 
 #include "background_art.h"
 #include "lib/files.h"
@@ -11,17 +10,6 @@
 #include "rune_logo_art.h"
 #include "title_logo_art.h"
 #include "title_palette.h"
-
-namespace {
-
-std::vector<uint8_t> dat_bytes(const assetlib::Palette& palette, const assetlib::Image& image) {
-    const auto block = assetlib::palette_bytes(palette);
-    std::vector<uint8_t> bytes(block.begin(), block.end());
-    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
-    return bytes;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const auto dirs = assetlib::parse_generator_dirs(argc, argv);
@@ -38,8 +26,8 @@ int main(int argc, char** argv) {
     const assetlib::Image shown = textures::moved_down(picture);
     const assetlib::Image rune = textures::rune_logo();
     const bool ok = assetlib::write_map(dirs->out / "backgr.map", palette, picture) &&
-                    assetlib::write_file(dirs->out / "korvelta.dat", dat_bytes(palette, *title)) &&
-                    assetlib::write_file(dirs->out / "drune.dat", dat_bytes(palette, rune)) &&
+                    assetlib::write_dat(dirs->out / "korvelta.dat", palette, *title) &&
+                    assetlib::write_dat(dirs->out / "drune.dat", palette, rune) &&
                     assetlib::write_preview(dirs->preview / "backgr.png", picture, palette) &&
                     assetlib::write_preview(dirs->preview / "backgr_shown.png", shown, palette) &&
                     assetlib::write_preview(dirs->preview / "korvelta.png", *title, palette) &&

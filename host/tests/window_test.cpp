@@ -85,11 +85,11 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const int number = 90 + getpid() % 500;
-    const std::string display = ":" + std::to_string(number);
+    const std::string number = std::to_string(90 + getpid() % 500);
+    const std::string display = ":" + number;
     const pid_t xvfb = spawn(
         {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    const std::string socket = "/tmp/.X11-unix/X" + number;
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

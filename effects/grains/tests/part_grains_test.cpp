@@ -154,7 +154,8 @@ TEST(PartGrains, EscAndF10EndItInEveryPhase) {
     for (const int frame : {40, 160, 330, 700, 930}) {
         for (const auto& [key, code] : {std::pair{"esc", 11}, std::pair{"f10", 10}}) {
             const std::string dir = grains_dir("grains-keys");
-            const std::string keys = "@" + std::to_string(frame) + ":" + key;
+            const std::string number = std::to_string(frame);
+            const std::string keys = "@" + number + ":" + key;
             const std::string log = dir + "/frames.log";
             const ts::RunOutput run =
                 ts::run_headless(dir, kSlot, {}, {"--keys", keys, "--frame-log", log});
