@@ -2,7 +2,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos_console.h"
-#include "pc/sound_card.h"
+#include "pc/virtual_dma.h"
 #include "soundkit/channels.h"
 #include "soundkit/detect.h"
 #include "soundkit/gus.h"

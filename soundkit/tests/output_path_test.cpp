@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/machine.h"
-#include "pc/sound_card.h"
+#include "pc/virtual_dma.h"
 #include "soundkit/card_defaults.h"
 #include "soundkit/channels.h"
 #include "soundkit/gus.h"
