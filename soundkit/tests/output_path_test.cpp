@@ -7,9 +7,9 @@
 #include "pc/virtual_dma.h"
 #include "soundkit/card_defaults.h"
 #include "soundkit/channels.h"
+#include "soundkit/dma_card_path.h"
 #include "soundkit/gus.h"
 #include "soundkit/kit_heap.h"
-#include "soundkit/mixer.h"
 #include "soundkit/sound_startup.h"
 #include "soundkit/tests/kit_process.h"
 
