@@ -7,14 +7,12 @@ namespace pc {
 
 inline constexpr uint16_t kAttributePort = 0x3C0;
 inline constexpr uint16_t kAttributeReadPort = 0x3C1;
-inline constexpr uint16_t kMiscOutputWritePort = 0x3C2;
 inline constexpr uint16_t kSequencerIndexPort = 0x3C4;
 inline constexpr uint16_t kSequencerDataPort = 0x3C5;
 inline constexpr uint16_t kDacPelMaskPort = 0x3C6;
 inline constexpr uint16_t kDacReadIndexPort = 0x3C7;
 inline constexpr uint16_t kDacWriteIndexPort = 0x3C8;
 inline constexpr uint16_t kDacDataPort = 0x3C9;
-inline constexpr uint16_t kMiscOutputReadPort = 0x3CC;
 inline constexpr uint16_t kGraphicsIndexPort = 0x3CE;
 inline constexpr uint16_t kGraphicsDataPort = 0x3CF;
 inline constexpr uint16_t kCrtcIndexPort = 0x3D4;
