@@ -35,8 +35,11 @@ inline constexpr uint8_t kCrtcCursorEnd = 0x0B;
 inline constexpr uint8_t kCrtcOffset = 0x13;
 inline constexpr uint8_t kCrtcUnderline = 0x14;
 inline constexpr uint8_t kCrtcDoubleword = 0x40;
+inline constexpr uint8_t kCrtcCountBy4 = 0x20;
 inline constexpr uint8_t kCrtcModeControl = 0x17;
 inline constexpr uint8_t kCrtcByteMode = 0x40;
+inline constexpr uint8_t kCrtcAddressWrap = 0x20;  // word mode: bit 15 of the count, not 13
+inline constexpr uint8_t kCrtcCountBy2 = 0x08;
 // Attribute controller registers.
 inline constexpr uint8_t kAttrModeControl = 0x10;
 inline constexpr uint8_t kAttrPelPanning = 0x13;
