@@ -37,6 +37,9 @@ constexpr uint32_t kCountMask = 0xFFFF;       // the CRTC's address counter is 1
 constexpr uint32_t kChainedOffsets = 0x3FFF;  // chain-4: the 64 KB window, in doublewords
 constexpr uint32_t kPlanes = 4;
 constexpr int kFetchesPerRow = kGraphicsWidth / kPlanes;
+constexpr uint32_t kPanMask = 0x0F;  // the register's four bits: up to 7 pixels in 256 colours
+// The fetches a row takes, with the pixels the widest panning brings in.
+constexpr uint32_t kFetchesWithPan = (kGraphicsWidth + kPanMask / 2 + kPlanes - 1) / kPlanes;
 
 struct ScanAddressing {
     bool chain4;
@@ -89,9 +92,8 @@ void copy_run(const uint8_t* mem, uint32_t first, uint32_t wrap, uint8_t* out) {
 
 void copy_fetches(const uint8_t* mem, const ScanAddressing& a, uint32_t row, uint32_t pan,
                   uint8_t* out) {
-    // One fetch more than the row's width for the pixels that panning brings in.
-    uint8_t fetched[(kFetchesPerRow + 1) * kPlanes];
-    for (uint32_t k = 0; k <= kFetchesPerRow; ++k) {
+    uint8_t fetched[kFetchesWithPan * kPlanes];
+    for (uint32_t k = 0; k < kFetchesWithPan; ++k) {
         const uint32_t offset = stored_offset(a, row + k / a.clocks_per_count);
         std::memcpy(fetched + k * kPlanes, mem + offset * kPlanes, kPlanes);
     }
@@ -107,7 +109,7 @@ void render_graphics(FrameSlot& slot) {
     const uint32_t start =
         (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
     const uint32_t stride = static_cast<uint32_t>(vga.crtc[kCrtcOffset]) * 2;
-    const uint32_t pan = (vga.attribute[kAttrPelPanning] & 0x0F) / 2;
+    const uint32_t pan = (vga.attribute[kAttrPelPanning] & kPanMask) / 2;
     const ScanAddressing addressing = scan_addressing(vga);
     const uint8_t* mem = mach.vga_memory;
     const bool ordered = in_order(addressing);
