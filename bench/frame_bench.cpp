@@ -10,6 +10,7 @@
 #include "pc/frame_ring.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
+#include "pc/vga_registers.h"
 
 namespace {
 
@@ -59,6 +60,26 @@ void TextFrame(benchmark::State& state) {
     pc::bios_set_video_mode(pc::kMode13h);
 }
 BENCHMARK(TextFrame);
+
+// The credits' display: unchained, byte mode, a 1024-pixel line scrolled and panned.
+void ScrolledUnchainedFrame(benchmark::State& state) {
+    ensure_machine();
+    pc::VgaRegisters& vga = pc::m().vga;
+    const pc::VgaRegisters saved = vga;
+    vga.sequencer[pc::kSeqMemoryMode] = 0x06;
+    vga.crtc[pc::kCrtcUnderline] = 0x00;
+    vga.crtc[pc::kCrtcModeControl] = 0xE3;
+    vga.crtc[pc::kCrtcOffset] = 1024 / 8;
+    vga.crtc[pc::kCrtcStartHigh] = 0x4D;
+    vga.crtc[pc::kCrtcStartLow] = 0x21;
+    vga.attribute[pc::kAttrPelPanning] = 6;
+    int64_t n = 0;
+    for (auto _ : state) {
+        pc::publish_frame(++n);
+    }
+    vga = saved;
+}
+BENCHMARK(ScrolledUnchainedFrame);
 
 }  // namespace
 

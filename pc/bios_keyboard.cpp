@@ -3,6 +3,7 @@
 
 #include "pc/clock.h"
 #include "pc/interrupts.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
@@ -84,7 +85,6 @@ void translate(uint8_t code) {
     }
     store_key(static_cast<uint16_t>((make << 8) | ascii));
 }
-}  // namespace
 
 void bios_keyboard_interrupt() {
     const uint8_t code = inp(kKeyboardDataPort);
@@ -97,6 +97,11 @@ void bios_keyboard_interrupt() {
         translate(code);
     }
     outp(kPicCommandPort, kEndOfInterrupt);
+}
+}  // namespace
+
+void install_bios_keyboard() {
+    set_vector(kKeyboardVector, bios_keyboard_interrupt);
 }
 
 bool bios_key_available() {

@@ -5,8 +5,9 @@
 
 namespace pc {
 
-// The BIOS's own interrupt 9 handler: translates with Shift and Caps Lock (US layout).
-void bios_keyboard_interrupt();
+// BIOS start-up: points this program's vector 9 at the BIOS's own handler, which fills the
+// BIOS buffer and translates with Shift and Caps Lock (US layout).
+void install_bios_keyboard();
 
 // Interrupt 16h, function 0: waits for a key; high byte scan code, low byte ASCII.
 uint16_t bios_read_key();

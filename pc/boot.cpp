@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/bios_keyboard.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -22,7 +23,9 @@ std::string directory_of(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+bool executable(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
 
 std::string find_pcrun(const std::string& self_dir) {
     if (const char* env = std::getenv("KORVELTA_PCRUN"); env != nullptr && executable(env)) {
@@ -40,10 +43,12 @@ std::string find_pcrun(const std::string& self_dir) {
 [[noreturn]] void run_under_pcrun(int argc, char** argv) {
     char self[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string self_path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);
+    const std::string self_path =
+        n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);
     // The program as the user named it, so pcrun runs it in its own directory.
     char named[PATH_MAX] = {};
-    const std::string program = realpath(argv[0], named) != nullptr ? std::string(named) : self_path;
+    const std::string program =
+        realpath(argv[0], named) != nullptr ? std::string(named) : self_path;
     const std::string pcrun = find_pcrun(directory_of(self_path));
     std::vector<char*> args;
     args.push_back(const_cast<char*>(pcrun.c_str()));
@@ -53,7 +58,8 @@ std::string find_pcrun(const std::string& self_dir) {
     }
     args.push_back(nullptr);
     execvp(pcrun.c_str(), args.data());
-    std::fprintf(stderr, "%s: cannot start pcrun (%s) to run this program\n", argv[0], pcrun.c_str());
+    std::fprintf(stderr, "%s: cannot start pcrun (%s) to run this program\n", argv[0],
+                 pcrun.c_str());
     _exit(127);
 }
 }  // namespace
@@ -74,11 +80,14 @@ void boot(int argc, char** argv) {
     if (parent != nullptr && std::atoi(parent) != getppid()) {
         _exit(128 + SIGKILL);
     }
+    install_bios_keyboard();
     for (int i = 1; i < argc; ++i) {
         g_arguments.emplace_back(argv[i]);
     }
 }
 
-const std::vector<std::string>& program_arguments() { return g_arguments; }
+const std::vector<std::string>& program_arguments() {
+    return g_arguments;
+}
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 
 #include "pc/frame_ring.h"
 #include "pc/futex.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/run_control.h"
@@ -25,13 +26,6 @@ void sleep_until_host(int64_t host_ns) {
     ts.tv_sec = host_ns / kNsPerSecond;
     ts.tv_nsec = host_ns % kNsPerSecond;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-    }
-}
-
-void check_time_limit(int64_t time_ns) {
-    const int64_t limit = m().config.max_machine_ns;
-    if (limit > 0 && time_ns >= limit) {
-        end_run();
     }
 }
 
@@ -85,33 +79,6 @@ void advance_real(int64_t target_ns, bool stop_on_key) {
 }
 
 }  // namespace
-
-int64_t retrace_time_ns(int64_t frame) {
-    const __int128 num = static_cast<__int128>(frame) * kRetraceNumerator * kNsPerSecond;
-    return static_cast<int64_t>((num + kRetraceDenominator - 1) / kRetraceDenominator);
-}
-
-int64_t frame_at(int64_t time_ns) {
-    if (time_ns < 0) {
-        return -1;
-    }
-    const __int128 num = static_cast<__int128>(time_ns) * kRetraceDenominator;
-    int64_t n =
-        static_cast<int64_t>(num / (static_cast<__int128>(kRetraceNumerator) * kNsPerSecond));
-    while (retrace_time_ns(n + 1) <= time_ns) {
-        ++n;
-    }
-    while (n > 0 && retrace_time_ns(n) > time_ns) {
-        --n;
-    }
-    return n;
-}
-
-int64_t retrace_end_ns(int64_t frame) {
-    const int64_t line_ns =
-        (retrace_time_ns(frame + 1) - retrace_time_ns(frame)) / kScanLinesPerFrame;
-    return retrace_time_ns(frame) + kRetraceScanLines * line_ns;
-}
 
 int64_t now_ns() {
     const Machine& mach = m();
@@ -172,9 +139,7 @@ void publish_due_frames() {
     }
     // Scripted keys work in a window too, at real time.
     const int64_t now = now_ns();
-    if (m().script.next < m().script.count) {
-        queue_scripted_keys(now);
-    }
+    queue_scripted_keys(now);
     const int64_t newest = frame_at(now);
     int64_t last = m().clock.last_frame.load();
     if (newest > last && m().clock.last_frame.compare_exchange_strong(last, newest)) {

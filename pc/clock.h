@@ -1,27 +1,18 @@
 // The machine clock: one time base for the display, the timer, the time of day and the keys.
 //
-// Frame n starts at vertical retrace n, at exactly n x 1796/125875 s of machine time
-// (25.175 MHz / (800 x 449)). In real time machine time follows the host's monotonic clock;
-// headless, it moves only when a program waits, and whoever moves it past a retrace publishes
-// that frame.
+// In real time machine time follows the host's monotonic clock; headless, it moves only when a
+// program waits, and whoever moves it past a retrace publishes that frame.
 #pragma once
 
 #include <cstdint>
 
+#include "pc/retrace_times.h"
+#include "pc/time_units.h"
+
 namespace pc {
 
-inline constexpr int64_t kNsPerSecond = 1000000000;
-inline constexpr int64_t kNsPerMillisecond = 1000000;
-inline constexpr int64_t kRetraceNumerator = 1796;  // seconds per frame = 1796 / 125875
-inline constexpr int64_t kRetraceDenominator = 125875;
-inline constexpr int64_t kScanLinesPerFrame = 449;
-inline constexpr int64_t kRetraceScanLines = 2;  // vertical sync pulse
 inline constexpr int64_t kPollStepNs =
     kNsPerMillisecond;  // a poll of time or keys moves on this much
-
-int64_t retrace_time_ns(int64_t frame);
-int64_t frame_at(int64_t time_ns);  // the newest retrace at or before time_ns
-int64_t retrace_end_ns(int64_t frame);
 
 int64_t now_ns();
 // Moves machine time to at least time_ns: headless, the clock jumps; in real time the process

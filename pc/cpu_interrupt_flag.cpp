@@ -19,13 +19,4 @@ void sti() {
     service_interrupts();
 }
 
-bool interrupts_enabled() {
-    const int32_t holder = m().interrupts_off_pid.load();
-    return holder == 0 || holder != m().foreground_pid.load();
-}
-
-bool interrupt_let_through(int64_t due_ns) {
-    return interrupts_enabled() || m().interrupts_on_ns.load() >= due_ns;
-}
-
 }  // namespace pc

@@ -8,16 +8,10 @@
 // program is in front.
 #pragma once
 
-#include <cstdint>
-
 namespace pc {
 
 void cli();
 // Interrupts on again; a safe point, so an interrupt that waited is taken at once.
 void sti();
-bool interrupts_enabled();
-// Whether an interrupt that fell due at machine time due_ns may be taken now: interrupts
-// are on, or came on again at or after due_ns (and are off again since).
-bool interrupt_let_through(int64_t due_ns);
 
 }  // namespace pc

@@ -42,10 +42,6 @@ void console_set_colour(uint8_t attribute) {
     g_colour = attribute;
 }
 
-uint8_t console_colour() {
-    return g_colour;
-}
-
 void console_clear() {
     bios_clear_screen(g_colour);
 }

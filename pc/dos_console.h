@@ -13,7 +13,6 @@ inline constexpr uint8_t kLightRed = 12;
 void console_write(const std::string& text);
 void console_write_line(const std::string& text);
 void console_set_colour(uint8_t attribute);
-uint8_t console_colour();
 void console_clear();
 // Ends a line left open on standard output (at exit).
 void console_flush();

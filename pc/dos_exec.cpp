@@ -16,10 +16,9 @@
 #include <sstream>
 
 #include "pc/clock.h"
-#include "pc/cpu_interrupt_flag.h"
 #include "pc/dos.h"
 #include "pc/dos_console.h"
-#include "pc/dos_files_internal.h"
+#include "pc/dos_file_names.h"
 #include "pc/futex.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"

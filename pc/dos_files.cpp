@@ -13,7 +13,8 @@
 
 #include "pc/dos.h"
 #include "pc/dos_console.h"
-#include "pc/dos_files_internal.h"
+#include "pc/dos_file_names.h"
+#include "pc/dos_process_end.h"
 #include "pc/interrupts.h"
 
 namespace pc {
@@ -247,7 +248,9 @@ DosResult dos_rename(const std::string& from, const std::string& to) {
     if (!find_in(dir, to).empty()) {
         return {kDosAccessDenied, 0};
     }
-    return {rename(path.c_str(), (dir + "/" + to).c_str()) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
+    return {
+        rename(path.c_str(), (dir + "/" + to).c_str()) == 0 ? kDosOk : dos_error_from_errno(errno),
+        0};
 }
 
 void close_all_files() {

@@ -7,7 +7,7 @@
 #include "pc/boot.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "pc/dos_files_internal.h"
+#include "pc/dos_process_end.h"
 #include "pc/interrupts.h"
 
 namespace pc {
@@ -17,7 +17,9 @@ void (*g_exit_routines[kMaxExitRoutines])() = {};
 int g_exit_count = 0;
 }  // namespace
 
-const std::vector<std::string>& dos_arguments() { return program_arguments(); }
+const std::vector<std::string>& dos_arguments() {
+    return program_arguments();
+}
 
 std::string dos_getenv(const std::string& name) {
     const char* value = std::getenv(name.c_str());

@@ -9,7 +9,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos_console.h"
-#include "pc/dos_files_internal.h"
+#include "pc/dos_process_end.h"
 
 namespace pc {
 
@@ -23,7 +23,8 @@ void runtime_error(uint8_t code) {
     run_exit_routines();
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %u at %04X:%04X.", code,
-                  static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));
+                  static_cast<unsigned>((offset >> 16) & 0xFFFF),
+                  static_cast<unsigned>(offset & 0xFFFF));
     console_write_line(text);
     dos_terminate(code);
 }

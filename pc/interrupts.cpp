@@ -3,9 +3,7 @@
 
 #include <unistd.h>
 
-#include "pc/bios_keyboard.h"
 #include "pc/clock.h"
-#include "pc/cpu_interrupt_flag.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/timer.h"
@@ -13,22 +11,13 @@
 namespace pc {
 namespace {
 InterruptHandler g_vectors[256] = {};
-bool g_vectors_ready = false;
 bool g_timer_in_service = false;
-
-void ensure_vectors() {
-    if (!g_vectors_ready) {
-        g_vectors[kKeyboardVector] = bios_keyboard_interrupt;
-        g_vectors_ready = true;
-    }
-}
 
 void deliver_keyboard() {
     KeyboardState& kb = m().keyboard;
     while (!kb.in_service && key_queued() && is_foreground()) {
         latch_next_scan_code();
         kb.in_service = 1;
-        ensure_vectors();
         if (g_vectors[kKeyboardVector] != nullptr) {
             g_vectors[kKeyboardVector]();
         } else {
@@ -39,13 +28,20 @@ void deliver_keyboard() {
 }  // namespace
 
 InterruptHandler get_vector(uint8_t number) {
-    ensure_vectors();
     return g_vectors[number];
 }
 
 void set_vector(uint8_t number, InterruptHandler handler) {
-    ensure_vectors();
     g_vectors[number] = handler;
+}
+
+bool interrupts_enabled() {
+    const int32_t holder = m().interrupts_off_pid.load();
+    return holder == 0 || holder != m().foreground_pid.load();
+}
+
+bool interrupt_let_through(int64_t due_ns) {
+    return interrupts_enabled() || m().interrupts_on_ns.load() >= due_ns;
 }
 
 bool is_foreground() {
@@ -58,7 +54,6 @@ void service_timer() {
     }
     g_timer_in_service = true;
     while (timer_tick_due(now_ns()) && interrupt_let_through(next_timer_tick_ns())) {
-        ensure_vectors();
         if (g_vectors[kTimerVector] != nullptr) {
             g_vectors[kTimerVector]();
         }

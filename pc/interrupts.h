@@ -26,6 +26,13 @@ void service_interrupts();
 // Only the timer: used while a program waits for a child, which has the keyboard.
 void service_timer();
 
+// The processor's interrupt flag as delivery sees it (CLI and STI set it): whether
+// interrupts are on for the program in front, and whether an interrupt that fell due at
+// machine time due_ns may be taken now: interrupts are on, or came on again at or after
+// due_ns (and are off again since).
+bool interrupts_enabled();
+bool interrupt_let_through(int64_t due_ns);
+
 // Interrupt controller port 20h.
 void pic_write(uint8_t value);
 

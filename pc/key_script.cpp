@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <vector>
 
-#include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/printable.h"
+#include "pc/retrace_times.h"
+#include "pc/time_units.h"
 
 namespace pc {
 namespace {
@@ -15,6 +18,9 @@ constexpr int64_t kStrokeNs = 50 * kNsPerMillisecond;
 constexpr uint8_t kExtended = 0xE0;
 constexpr uint8_t kLeftShiftMake = 0x2A;
 constexpr int64_t kMaxScriptNs = 24LL * 3600 * kNsPerSecond;
+constexpr uint8_t kEnterMake = 0x1C;
+constexpr int64_t kExhaustedEnterDelayNs = kNsPerSecond;
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 struct KeyName {
     const char* name;
@@ -181,6 +187,46 @@ std::string parse_key_script(const std::string& text, KeyScript& script) {
         script.keys[i] = ScriptedKey{events[i].time, events[i].code};
     }
     return {};
+}
+
+int64_t next_scripted_key_ns(int64_t time_ns) {
+    const KeyScript& script = m().script;
+    int64_t next = kNever;
+    if (script.next < script.count) {
+        next = script.keys[script.next].time_ns;
+    }
+    if (script.exhausted_enter_ns >= 0 && script.exhausted_enter_ns < next) {
+        next = script.exhausted_enter_ns;
+    }
+    return next > time_ns ? next : time_ns + 1;
+}
+
+void queue_scripted_keys(int64_t time_ns) {
+    KeyScript& script = m().script;
+    while (script.next < script.count && script.keys[script.next].time_ns <= time_ns) {
+        queue_scan_code(script.keys[script.next].scan_code);
+        ++script.next;
+    }
+    if (script.exhausted_enter_ns >= 0 && script.exhausted_enter_ns <= time_ns) {
+        // The break code follows the make like any key stroke of the script.
+        const int64_t release = script.exhausted_enter_ns + kStrokeNs;
+        script.exhausted_enter_ns = -1;
+        queue_scan_code(kEnterMake);
+        if (script.count < kMaxScriptedKeys) {
+            script.keys[script.count++] = ScriptedKey{release, kEnterMake | kBreakBit};
+        }
+    }
+}
+
+int64_t schedule_exhausted_enter(int64_t time_ns) {
+    KeyScript& script = m().script;
+    if (script.next < script.count) {
+        return script.keys[script.next].time_ns;
+    }
+    if (script.exhausted_enter_ns < 0) {
+        script.exhausted_enter_ns = time_ns + kExhaustedEnterDelayNs;
+    }
+    return script.exhausted_enter_ns;
 }
 
 }  // namespace pc

@@ -2,20 +2,10 @@
 // data latch read at port 60h and the acknowledge bit 7 of port 61h.
 #include "pc/keyboard.h"
 
-#include <limits>
-
-#include "pc/clock.h"
 #include "pc/futex.h"
 #include "pc/machine.h"
 
 namespace pc {
-namespace {
-constexpr uint8_t kEnterMake = 0x1C;
-constexpr int64_t kExhaustedEnterDelayNs = kNsPerSecond;
-constexpr int64_t kKeyStrokeNs = 50 * kNsPerMillisecond;
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-}  // namespace
-
 bool queue_scan_code(uint8_t code) {
     KeyboardState& kb = m().keyboard;
     const uint32_t tail = kb.queue_tail.load();
@@ -54,46 +44,6 @@ void keyboard_write(uint16_t port, uint8_t value) {
     if (port == kKeyboardControlPort) {
         m().keyboard.control_61 = value;
     }
-}
-
-int64_t next_scripted_key_ns(int64_t time_ns) {
-    const KeyScript& script = m().script;
-    int64_t next = kNever;
-    if (script.next < script.count) {
-        next = script.keys[script.next].time_ns;
-    }
-    if (script.exhausted_enter_ns >= 0 && script.exhausted_enter_ns < next) {
-        next = script.exhausted_enter_ns;
-    }
-    return next > time_ns ? next : time_ns + 1;
-}
-
-void queue_scripted_keys(int64_t time_ns) {
-    KeyScript& script = m().script;
-    while (script.next < script.count && script.keys[script.next].time_ns <= time_ns) {
-        queue_scan_code(script.keys[script.next].scan_code);
-        ++script.next;
-    }
-    if (script.exhausted_enter_ns >= 0 && script.exhausted_enter_ns <= time_ns) {
-        // The break code follows the make like any key stroke of the script.
-        const int64_t release = script.exhausted_enter_ns + kKeyStrokeNs;
-        script.exhausted_enter_ns = -1;
-        queue_scan_code(kEnterMake);
-        if (script.count < kMaxScriptedKeys) {
-            script.keys[script.count++] = ScriptedKey{release, kEnterMake | kBreakBit};
-        }
-    }
-}
-
-int64_t schedule_exhausted_enter(int64_t time_ns) {
-    KeyScript& script = m().script;
-    if (script.next < script.count) {
-        return script.keys[script.next].time_ns;
-    }
-    if (script.exhausted_enter_ns < 0) {
-        script.exhausted_enter_ns = time_ns + kExhaustedEnterDelayNs;
-    }
-    return script.exhausted_enter_ns;
 }
 
 }  // namespace pc

@@ -18,11 +18,4 @@ bool latch_next_scan_code();
 uint8_t keyboard_read(uint16_t port);
 void keyboard_write(uint16_t port, uint8_t value);
 
-// Headless key script: the machine time of the first scripted key after time_ns (or a far
-// future time), and the queueing of every key due by time_ns.
-int64_t next_scripted_key_ns(int64_t time_ns);
-void queue_scripted_keys(int64_t time_ns);
-// Headless: the script has no key left and a program waits for one; Enter follows in a second.
-int64_t schedule_exhausted_enter(int64_t time_ns);
-
 }  // namespace pc

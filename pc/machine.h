@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 7;
+inline constexpr uint32_t kMachineVersion = 8;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -27,7 +27,6 @@ inline constexpr int kGraphicsHeight = 200;
 inline constexpr int kTextWidth = 720;
 inline constexpr int kTextHeight = 400;
 inline constexpr size_t kSoundRingBytes = 1 << 20;
-inline constexpr int kPathBytes = 1024;
 
 enum class CpuClass : uint8_t { i8086 = 0, i286 = 1, i386 = 2 };
 enum class Adapter : uint8_t { vga = 0, ega = 1 };
@@ -62,7 +61,6 @@ struct VgaRegisters {
     uint8_t attribute_index = 0;
     uint8_t attribute_flip_flop = 0;  // 0: next write to 3C0h is an index
     uint8_t attribute[32] = {};
-    uint8_t misc_output = 0;
     uint8_t dac_write_index = 0;
     uint8_t dac_read_index = 0;
     uint8_t dac_write_component = 0;
@@ -71,7 +69,6 @@ struct VgaRegisters {
     uint8_t dac_pel_mask = 0xFF;
     uint8_t dac[768] = {};
     uint8_t video_mode = 3;
-    uint8_t status_last = 0xFF;  // last value a poll of input status 1 returned
 };
 
 struct TextState {
@@ -211,8 +208,6 @@ struct Machine {
     TimerState timer;
     SoundCardState sound_card;
     KeyScript script;
-    char environment_ultrasnd[64] = {};
-    char record_dir[kPathBytes] = {};
     alignas(64) uint8_t vga_memory[kVgaMemoryBytes];
     alignas(64) uint8_t text_memory[kTextMemoryBytes];
     uint8_t font_8x16[256 * 16];

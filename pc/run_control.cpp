@@ -23,4 +23,11 @@ bool run_stopping() {
     return m().clock.stop.load() != 0;
 }
 
+void check_time_limit(int64_t time_ns) {
+    const int64_t limit = m().config.max_machine_ns;
+    if (limit > 0 && time_ns >= limit) {
+        end_run();
+    }
+}
+
 }  // namespace pc

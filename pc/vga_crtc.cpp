@@ -1,5 +1,7 @@
-// CRT controller, ports 3D4h (index) and 3D5h (data): start address (0Ch, 0Dh), offset (13h),
-// underline location with doubleword mode (14h), mode control with byte mode (17h), cursor.
+// CRT controller, ports 3D4h (index) and 3D5h (data): cursor (0Ah, 0Bh, 0Eh, 0Fh), start
+// address (0Ch, 0Dh), offset (13h), underline location with doubleword mode and count-by-4
+// (14h bits 6, 5), mode control with byte mode, address wrap and count-by-2 (17h bits 6, 5, 3).
+// The scan-out reads them as it draws.
 #include "pc/machine.h"
 #include "pc/vga_registers.h"
 

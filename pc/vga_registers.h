@@ -7,14 +7,12 @@ namespace pc {
 
 inline constexpr uint16_t kAttributePort = 0x3C0;
 inline constexpr uint16_t kAttributeReadPort = 0x3C1;
-inline constexpr uint16_t kMiscOutputWritePort = 0x3C2;
 inline constexpr uint16_t kSequencerIndexPort = 0x3C4;
 inline constexpr uint16_t kSequencerDataPort = 0x3C5;
 inline constexpr uint16_t kDacPelMaskPort = 0x3C6;
 inline constexpr uint16_t kDacReadIndexPort = 0x3C7;
 inline constexpr uint16_t kDacWriteIndexPort = 0x3C8;
 inline constexpr uint16_t kDacDataPort = 0x3C9;
-inline constexpr uint16_t kMiscOutputReadPort = 0x3CC;
 inline constexpr uint16_t kGraphicsIndexPort = 0x3CE;
 inline constexpr uint16_t kGraphicsDataPort = 0x3CF;
 inline constexpr uint16_t kCrtcIndexPort = 0x3D4;
@@ -37,8 +35,11 @@ inline constexpr uint8_t kCrtcCursorEnd = 0x0B;
 inline constexpr uint8_t kCrtcOffset = 0x13;
 inline constexpr uint8_t kCrtcUnderline = 0x14;
 inline constexpr uint8_t kCrtcDoubleword = 0x40;
+inline constexpr uint8_t kCrtcCountBy4 = 0x20;
 inline constexpr uint8_t kCrtcModeControl = 0x17;
 inline constexpr uint8_t kCrtcByteMode = 0x40;
+inline constexpr uint8_t kCrtcAddressWrap = 0x20;  // word mode: bit 15 of the count, not 13
+inline constexpr uint8_t kCrtcCountBy2 = 0x08;
 // Attribute controller registers.
 inline constexpr uint8_t kAttrModeControl = 0x10;
 inline constexpr uint8_t kAttrPelPanning = 0x13;

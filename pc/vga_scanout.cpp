@@ -1,10 +1,20 @@
 // Scan-out of the 256-colour modes and of the 80 x 25 text mode.
 //
-// 256-colour modes: row y starts at plane offset start + y x (2 x CRTC offset); pixel x of it
-// is plane (x + pan) mod 4 at offset row + (x + pan) div 4, the offset wrapping at 64 KB, pan
-// being the attribute controller's pel panning in 256-colour units of two. Chain-4 memory is
-// stored compactly (CPU address a is linear a), so mode 13h and the unchained modes scan out
-// alike; a hardware-scrolled ring of 256 rows of a 1024-pixel line shows as on a card.
+// 256-colour modes: the CRTC counts in character clocks of four pixels. Row y starts at count
+// start + y x (2 x offset); count-by-2 (17h bit 3) or count-by-4 (14h bit 5) makes each count
+// last two or four clocks. The count becomes a memory address by the addressing mode:
+// doubleword (14h bit 6) shifts it left by two (bits 12 and 13 into bits 0 and 1), else word
+// mode (17h bit 6 clear) by one (bit 13, or bit 15 with 17h bit 5, into bit 0), else byte
+// mode takes it as it is. Each clock fetches that offset of the four planes, plane 0 first;
+// the attribute controller's pel panning (in 256-colour units of two) skips pixels of the
+// row's first fetch.
+//
+// Chain-4 memory (sequencer 04h bit 3) is stored compactly, CPU address a at linear a, where a
+// card keeps it at plane a mod 4, offset a with its low two bits clear; so while chain-4 is on,
+// a memory address reads the doubleword of our memory it falls in. Mode 13h (chain-4,
+// doubleword) and the unchained modes (byte mode) therefore show their memory in order; a
+// program that clears chain-4 and leaves doubleword mode on sees every fourth offset, as on a
+// card.
 #include "pc/vga_scanout.h"
 
 #include <cstring>
@@ -23,6 +33,73 @@ constexpr uint8_t kAttrLineGraphics = 0x04;
 constexpr int kCursorBlinkFrames = 8;      // on 8, off 8
 constexpr int kAttributeBlinkFrames = 16;  // on 16, off 16
 
+constexpr uint32_t kCountMask = 0xFFFF;       // the CRTC's address counter is 16 bits
+constexpr uint32_t kChainedOffsets = 0x3FFF;  // chain-4: the 64 KB window, in doublewords
+constexpr uint32_t kPlanes = 4;
+constexpr int kFetchesPerRow = kGraphicsWidth / kPlanes;
+constexpr uint32_t kPanMask = 0x0F;  // the register's four bits: up to 7 pixels in 256 colours
+// The fetches a row takes, with the pixels the widest panning brings in.
+constexpr uint32_t kFetchesWithPan = (kGraphicsWidth + kPanMask / 2 + kPlanes - 1) / kPlanes;
+
+struct ScanAddressing {
+    bool chain4;
+    bool doubleword;
+    bool byte_mode;
+    uint32_t word_wrap_bit;  // the count's bit that word mode moves into address bit 0
+    uint32_t clocks_per_count;
+};
+
+ScanAddressing scan_addressing(const VgaRegisters& vga) {
+    ScanAddressing a{};
+    a.chain4 = (vga.sequencer[kSeqMemoryMode] & kSeqChain4) != 0;
+    a.doubleword = (vga.crtc[kCrtcUnderline] & kCrtcDoubleword) != 0;
+    a.byte_mode = (vga.crtc[kCrtcModeControl] & kCrtcByteMode) != 0;
+    a.word_wrap_bit = (vga.crtc[kCrtcModeControl] & kCrtcAddressWrap) != 0 ? 15 : 13;
+    a.clocks_per_count = (vga.crtc[kCrtcUnderline] & kCrtcCountBy4) != 0     ? 4
+                         : (vga.crtc[kCrtcModeControl] & kCrtcCountBy2) != 0 ? 2
+                                                                             : 1;
+    return a;
+}
+
+// The plane offset our memory keeps the fetch of count at.
+uint32_t stored_offset(const ScanAddressing& a, uint32_t count) {
+    count &= kCountMask;
+    uint32_t address = count;
+    if (a.doubleword) {
+        address = ((count << 2) | ((count >> 12) & 3)) & kCountMask;
+    } else if (!a.byte_mode) {
+        address = ((count << 1) | ((count >> a.word_wrap_bit) & 1)) & kCountMask;
+    }
+    return a.chain4 ? address >> 2 : address;
+}
+
+// Where consecutive counts fetch consecutive offsets of our memory (mode 13h and the
+// unchained modes), a row is a run of linear memory, wrapping at the end of what the counts
+// reach.
+bool in_order(const ScanAddressing& a) {
+    return a.clocks_per_count == 1 && (a.chain4 ? a.doubleword : a.byte_mode && !a.doubleword);
+}
+
+void copy_run(const uint8_t* mem, uint32_t first, uint32_t wrap, uint8_t* out) {
+    if (first + kGraphicsWidth <= wrap) {
+        std::memcpy(out, mem + first, kGraphicsWidth);
+        return;
+    }
+    for (uint32_t x = 0; x < kGraphicsWidth; ++x) {
+        out[x] = mem[(first + x) % wrap];
+    }
+}
+
+void copy_fetches(const uint8_t* mem, const ScanAddressing& a, uint32_t row, uint32_t pan,
+                  uint8_t* out) {
+    uint8_t fetched[kFetchesWithPan * kPlanes];
+    for (uint32_t k = 0; k < kFetchesWithPan; ++k) {
+        const uint32_t offset = stored_offset(a, row + k / a.clocks_per_count);
+        std::memcpy(fetched + k * kPlanes, mem + offset * kPlanes, kPlanes);
+    }
+    std::memcpy(out, fetched + pan, kGraphicsWidth);
+}
+
 void render_graphics(FrameSlot& slot) {
     const Machine& mach = m();
     const VgaRegisters& vga = mach.vga;
@@ -32,24 +109,22 @@ void render_graphics(FrameSlot& slot) {
     const uint32_t start =
         (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
     const uint32_t stride = static_cast<uint32_t>(vga.crtc[kCrtcOffset]) * 2;
-    const uint32_t pan = (vga.attribute[kAttrPelPanning] & 0x0F) / 2;
+    const uint32_t pan = (vga.attribute[kAttrPelPanning] & kPanMask) / 2;
+    const ScanAddressing addressing = scan_addressing(vga);
     const uint8_t* mem = mach.vga_memory;
-    if (start == 0 && pan == 0 && stride == kGraphicsWidth / 4) {
+    const bool ordered = in_order(addressing);
+    if (ordered && start == 0 && pan == 0 && stride == kFetchesPerRow) {
         std::memcpy(slot.pixels, mem, kGraphicsWidth * kGraphicsHeight);
         return;
     }
-    // Plane p of offset o is linear 4o + p, so a row is one run of linear memory from
-    // 4 x row + pan, broken only where the offset wraps at 64 KB.
+    const uint32_t wrap = addressing.chain4 ? (kChainedOffsets + 1) * kPlanes : kVgaMemoryBytes;
     for (int y = 0; y < kGraphicsHeight; ++y) {
-        const uint32_t row = (start + static_cast<uint32_t>(y) * stride) & 0xFFFF;
-        const uint32_t first = row * 4 + pan;
+        const uint32_t row = start + static_cast<uint32_t>(y) * stride;
         uint8_t* out = slot.pixels + y * kGraphicsWidth;
-        if (first + kGraphicsWidth <= kVgaMemoryBytes) {
-            std::memcpy(out, mem + first, kGraphicsWidth);
-            continue;
-        }
-        for (uint32_t x = 0; x < kGraphicsWidth; ++x) {
-            out[x] = mem[(first + x) % kVgaMemoryBytes];
+        if (ordered) {
+            copy_run(mem, stored_offset(addressing, row) * kPlanes + pan, wrap, out);
+        } else {
+            copy_fetches(mem, addressing, row, pan, out);
         }
     }
 }

@@ -5,28 +5,15 @@
 namespace setup {
 namespace {
 
-constexpr uint16_t kPasPort = 0x388;
-constexpr uint16_t kBlasterPort = 0x220;
-constexpr uint16_t kAriaPort = 0x290;
-constexpr uint16_t kGusVersion = 256;
-
 constexpr std::array<Preset, 8> kPresets = {{
-    {'1', "1. Sound Blaster", soundkit::kSoundBlaster, 0, "Sound Blaster", kBlasterPort, 7, 1, 4000,
-     22050, 0, 0, 1, false},
-    {'2', "2. Sound Blaster Pro", soundkit::kSoundBlasterPro, 0, "Sound Blaster Pro", kBlasterPort,
-     7, 1, 4000, 22050, 1, 1, 1, false},
-    {'3', "3. Pro Audio Spectrum", soundkit::kProAudioSpectrum, 0, "Pro Audio Spectrum", kPasPort,
-     0, 0, 3000, 44100, 1, 1, 1, false},
-    {'4', "4. Pro Audio Spectrum+", soundkit::kProAudioSpectrumPlus, 0, "Pro Audio Spectrum+",
-     kPasPort, 0, 0, 3000, 44100, 1, 1, 1, false},
-    {'5', "5. Pro Audio Spectrum 16", soundkit::kProAudioSpectrum16, 0, "Pro Audio Spectrum 16",
-     kPasPort, 0, 0, 3000, 44100, 1, 1, 2, false},
-    {'6', "6. Sound Blaster 16 ASP", soundkit::kSoundBlaster16, 0, "Sound Blaster 16 ASP",
-     kBlasterPort, 5, 5, 4000, 44100, 1, 1, 2, false},
-    {'7', "7. Gravis Ultrasound", soundkit::kGravisUltrasound, kGusVersion, "Gravis Ultrasound", 0,
-     0, 0, 19293, 44100, 1, 1, 1, true},
-    {'8', "8. Aria Sound Card", soundkit::kAria, 0, "Aria Sound Card", kAriaPort, 10, 5, 4000,
-     44100, 1, 1, 2, false},
+    {'1', "1. Sound Blaster", soundkit::kSoundBlaster},
+    {'2', "2. Sound Blaster Pro", soundkit::kSoundBlasterPro},
+    {'3', "3. Pro Audio Spectrum", soundkit::kProAudioSpectrum},
+    {'4', "4. Pro Audio Spectrum+", soundkit::kProAudioSpectrumPlus},
+    {'5', "5. Pro Audio Spectrum 16", soundkit::kProAudioSpectrum16},
+    {'6', "6. Sound Blaster 16 ASP", soundkit::kSoundBlaster16},
+    {'7', "7. Gravis Ultrasound", soundkit::kGravisUltrasound},
+    {'8', "8. Aria Sound Card", soundkit::kAria, "Aria Sound Card"},
 }};
 
 constexpr const char* kNoCardSentence = "no sound card whatsoever. (you poor thing !)";
@@ -60,18 +47,9 @@ const Preset* FindPreset(char key) {
 }
 
 void ApplyPreset(soundkit::CardRecord& record, const Preset& preset) {
-    record.id = preset.id;
-    record.version = preset.version;
-    soundkit::SetCardName(record, preset.name);
-    record.port = preset.port;
-    record.irq = preset.irq;
-    record.dma = preset.dma;
-    record.min_rate = preset.min_rate;
-    record.max_rate = preset.max_rate;
-    record.stereo = preset.stereo;
-    record.mixer = preset.mixer;
-    record.sample_size = preset.sample_size;
-    if (preset.clears_second_channels) {
+    soundkit::ApplyKnownCard(record, *soundkit::FindKnownCard(preset.id), preset.name);
+    // Only the Gravis Ultrasound has bytes 46 and 47.
+    if (preset.id == soundkit::kGravisUltrasound) {
         record.second_dma = 0;
         record.second_irq = 0;
     }

@@ -9,26 +9,18 @@
 #include <string_view>
 
 #include "soundkit/card_record.h"
+#include "soundkit/card_table.h"
 
 namespace setup {
 
 inline constexpr int kMaxLineCharacters = 35;  // 320 pixels at 9 per character
 
+// A menu choice: one of the known cards, with the values its manufacturer set.
 struct Preset {
     char key;
     const char* menu_line;
     uint8_t id;
-    uint16_t version;
-    const char* name;
-    uint16_t port;
-    uint8_t irq;
-    uint8_t dma;
-    uint16_t min_rate;
-    uint16_t max_rate;
-    uint8_t stereo;
-    uint8_t mixer;
-    uint8_t sample_size;
-    bool clears_second_channels;  // only the Gravis Ultrasound sets bytes 46 and 47
+    const char* name = nullptr;  // the setup's own spelling of the card's name, if it has one
 };
 
 // The menu choices 1 to 8; choice 9 ("no sound") only clears the card ID.

@@ -48,10 +48,6 @@ void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer
     pc::sound_output_start(format);
 }
 
-bool OutputRunning() {
-    return g_output.running;
-}
-
 const pc::SoundFormat& OutputFormat() {
     return g_output.format;
 }

@@ -18,7 +18,6 @@ bool OutputAvailable();
 // Starts the card's output at the current machine time; buffer is the device's own memory
 // (the mixer's DMA buffer), used as a ring.
 void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer_bytes);
-bool OutputRunning();
 const pc::SoundFormat& OutputFormat();
 // Frames the card has played by time_ns beyond those already handed to it.
 uint32_t OutputFramesDue(int64_t time_ns);

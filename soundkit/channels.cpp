@@ -5,7 +5,6 @@ namespace {
 
 const ChannelDevice* g_owner[kMaxChannels] = {};
 const ChannelDevice* g_open_device = nullptr;
-int g_opened = 0;
 
 // Output devices are numbered in the order of their lowest channel.
 const ChannelDevice* device_number(int device) {
@@ -54,7 +53,6 @@ bool OpenChannels(int device, int count) {
         return false;
     }
     g_open_device = d;
-    g_opened = count;
     return true;
 }
 
@@ -63,11 +61,6 @@ void CloseChannels() {
         g_open_device->close();
     }
     g_open_device = nullptr;
-    g_opened = 0;
-}
-
-int OpenedChannels() {
-    return g_opened;
 }
 
 const ChannelDevice* OpenDevice() {

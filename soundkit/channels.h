@@ -22,7 +22,6 @@ void RegisterChannels(const ChannelDevice* device, int first, int count);
 // Opens count channels on output device `device` (0: the device of the lowest channels).
 bool OpenChannels(int device, int count);
 void CloseChannels();
-int OpenedChannels();
 // The device whose channels are open, or nullptr.
 const ChannelDevice* OpenDevice();
 

@@ -127,6 +127,96 @@ TEST_F(Vga, ScrolledRingOfTheVirtualScreenWrapsAt64K) {
     }
 }
 
+// Each probe: the screen pixel and the plane and offset of VGA memory it must show.
+struct Probe {
+    int x;
+    int y;
+    int plane;
+    uint32_t offset;
+};
+
+struct AddressingRegisters {
+    uint8_t memory_mode;   // sequencer 04h: chain-4 in bit 3
+    uint8_t underline;     // CRTC 14h: doubleword in bit 6, count-by-4 in bit 5
+    uint8_t mode_control;  // CRTC 17h: byte mode in bit 6, address wrap bit 5, count-by-2 bit 3
+    uint16_t start;
+    uint8_t pan;  // attribute 13h, in 256-colour units of two
+};
+
+struct AddressingCase {
+    const char* name;
+    AddressingRegisters registers;
+    Probe probes[3];
+};
+
+// The offset register is 40 throughout: rows are 80 counts apart.
+constexpr AddressingCase kAddressingCases[] = {
+    {"mode 13h: chain-4, doubleword",
+     {0x0E, 0x40, 0xA3, 0, 0},
+     {{0, 0, 0, 0}, {7, 0, 3, 1}, {319, 199, 3, 15999}}},
+    {"unchained, byte mode",
+     {0x06, 0x00, 0xE3, 0, 0},
+     {{0, 0, 0, 0}, {7, 0, 3, 1}, {319, 199, 3, 15999}}},
+    {"unchained, doubleword left on",
+     {0x06, 0x40, 0xA3, 0, 0},
+     {{5, 0, 1, 4}, {13, 2, 1, 4 * 163}, {319, 199, 3, 4 * 15999 + 3}}},
+    {"unchained, doubleword, count bits 12 and 13 into 0 and 1",
+     {0x06, 0x40, 0xA3, 0x3000, 0},
+     {{0, 0, 0, 0xC003}, {5, 1, 1, 0xC000 + 4 * 81 + 3}, {319, 0, 3, 0xC000 + 4 * 79 + 3}}},
+    {"unchained, word mode",
+     {0x06, 0x00, 0xA3, 0, 0},
+     {{5, 0, 1, 2}, {13, 2, 1, 2 * 163}, {319, 199, 3, 2 * 15999}}},
+    {"unchained, word mode, bit 15 into bit 0",
+     {0x06, 0x00, 0xA3, 0x8000, 0},
+     {{0, 0, 0, 1}, {5, 0, 1, 3}, {0, 1, 0, 2 * 80 + 1}}},
+    {"unchained, word mode, bit 13 into bit 0",
+     {0x06, 0x00, 0x83, 0x2000, 0},
+     {{0, 0, 0, 0x4001}, {5, 0, 1, 0x4003}, {0, 1, 0, 0x4000 + 2 * 80 + 1}}},
+    {"unchained, byte mode, count-by-2",
+     {0x06, 0x00, 0xEB, 0, 0},
+     {{5, 0, 1, 0}, {9, 0, 1, 1}, {319, 199, 3, 15920 + 39}}},
+    {"unchained, byte mode, count-by-2, panned by the most",
+     {0x06, 0x00, 0xEB, 0, 15},
+     {{0, 0, 3, 0}, {1, 0, 0, 1}, {319, 0, 2, 40}}},
+    {"unchained, byte mode, count-by-4",
+     {0x06, 0x20, 0xE3, 0, 0},
+     {{5, 0, 1, 0}, {17, 0, 1, 1}, {319, 199, 3, 15920 + 19}}},
+    {"chain-4, byte mode",
+     {0x0E, 0x00, 0xE3, 0, 0},
+     {{5, 0, 1, 0}, {17, 0, 1, 1}, {319, 199, 3, 3999}}},
+    {"chain-4, doubleword, scrolled and panned",
+     {0x0E, 0x40, 0xA3, 1000, 4},
+     {{0, 0, 2, 1000}, {2, 0, 0, 1001}, {317, 100, 3, 1000 + 8000 + 79}}},
+    {"chain-4, doubleword, the 64 KB window wraps",
+     {0x0E, 0x40, 0xA3, 0x3FF0, 0},
+     {{0, 0, 0, 0x3FF0}, {64, 0, 0, 0}, {0, 1, 0, 0x40}}},
+};
+
+TEST_F(Vga, ScanOutFollowsTheAddressingRegisters) {
+    constexpr uint8_t kMarker = 0xA5;
+    uint8_t* memory = pc::m().vga_memory;
+    for (const AddressingCase& c : kAddressingCases) {
+        const AddressingRegisters& r = c.registers;
+        set_sequencer(pc::kSeqMemoryMode, r.memory_mode);
+        set_crtc(pc::kCrtcUnderline, r.underline);
+        set_crtc(pc::kCrtcModeControl, r.mode_control);
+        set_crtc(pc::kCrtcOffset, 40);
+        set_crtc(pc::kCrtcStartHigh, static_cast<uint8_t>(r.start >> 8));
+        set_crtc(pc::kCrtcStartLow, static_cast<uint8_t>(r.start & 0xFF));
+        inp(pc::kInputStatus1Port);  // flip-flop to index
+        outp(pc::kAttributePort, pc::kAttrPelPanning | pc::kAttrPaletteAddressSource);
+        outp(pc::kAttributePort, r.pan);
+        for (const Probe& p : c.probes) {
+            std::memset(memory, 0, pc::kVgaMemoryBytes);
+            memory[p.offset * 4 + p.plane] = kMarker;
+            const pc::FrameSlot& frame = render();
+            EXPECT_EQ(frame.pixels[p.y * 320 + p.x], kMarker)
+                << c.name << ": pixel (" << p.x << ", " << p.y << ") shows plane " << p.plane
+                << " offset " << p.offset;
+        }
+    }
+}
+
 TEST_F(Vga, AttributeFlipFlopIsResetByStatusRead) {
     outp(pc::kAttributePort, 0x13);  // index (flip-flop was reset by the mode set)
     outp(pc::kAttributePort, 4);     // data

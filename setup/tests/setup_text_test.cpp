@@ -142,6 +142,19 @@ TEST(ApplyPreset, WritesOnlyThePresetsFields) {
     EXPECT_EQ(setup::FindPreset('9'), nullptr);
 }
 
+TEST(ApplyPreset, EveryChoiceIsAKnownCardWithItsValues) {
+    for (const setup::Preset& preset : setup::Presets()) {
+        const soundkit::KnownCard* card = soundkit::FindKnownCard(preset.id);
+        ASSERT_NE(card, nullptr) << preset.menu_line;
+        soundkit::CardRecord r;
+        setup::ApplyPreset(r, preset);
+        EXPECT_EQ(r.id, card->id) << preset.menu_line;
+        EXPECT_EQ(r.port, card->port) << preset.menu_line;
+        EXPECT_EQ(r.max_rate, card->max_rate) << preset.menu_line;
+        EXPECT_EQ(r.sample_size, card->sample_size) << preset.menu_line;
+    }
+}
+
 TEST(CardRecord, FieldsSitAtTheirOffsetsLittleEndian) {
     soundkit::CardRecord r;
     r.id = 10;

@@ -27,6 +27,10 @@ struct Fitted {
     uint8_t sample_size;
 };
 
+void PrintTo(const Fitted& f, std::ostream* out) {
+    *out << f.label;
+}
+
 // The Sound Blaster family keeps its default DMA channel; the others report theirs.
 const Fitted kFitted[] = {
     {"sb", Card(SoundCard::sb, 0x220, 5, 3), 1, "Sound Blaster", 0x220, 5, 1, 0x0201, 1},

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "pc/machine.h"
-#include "pc/sound_card.h"
 #include "pc/sound_output.h"
+#include "pc/virtual_dma.h"
 #include "soundkit/card_defaults.h"
 #include "soundkit/channels.h"
+#include "soundkit/dma_card_path.h"
 #include "soundkit/gus.h"
 #include "soundkit/kit_heap.h"
-#include "soundkit/mixer.h"
 #include "soundkit/sound_startup.h"
 #include "soundkit/tests/kit_process.h"
 

@@ -20,6 +20,7 @@
 #include "soundkit/tests/fixture_module.h"
 #include "soundkit/tests/kit_process.h"
 #include "soundkit/timer_service.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -33,11 +34,9 @@ constexpr int64_t kSecond = pc::kNsPerSecond;
 // A directory of the test's own (tests run in parallel) holding the fixture module.
 std::string ModuleDir() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+    std::string name = std::string("play-") + test->test_suite_name() + "-" + test->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("korvelta-play-" + name);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = testing_support::fresh_dir(name);
     std::ofstream(dir / "korvelta.mod", std::ios::binary) << soundkit_testing::FixtureModule();
     return dir.string();
 }
@@ -94,6 +93,10 @@ struct Path {
     uint8_t id;
     pc::SoundFormat format;
 };
+
+void PrintTo(const Path& p, std::ostream* out) {
+    *out << p.label;
+}
 
 const Path kPaths[] = {
     {"sb", Card(SoundCard::sb, 0x220, 7, 1), soundkit::kSoundBlaster, {20000, 1, 8}},

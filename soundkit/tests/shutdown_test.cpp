@@ -16,6 +16,7 @@
 #include "soundkit/sound_startup.h"
 #include "soundkit/tests/fixture_module.h"
 #include "soundkit/tests/kit_process.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ struct WayOut {
     Way way;
     int status;
 };
+
+void PrintTo(const WayOut& w, std::ostream* out) {
+    *out << w.label;
+}
 
 const WayOut kWays[] = {{"normal_end", Way::normal_end, 0},
                         {"exit_code", Way::exit_code, 1},
@@ -48,10 +53,7 @@ const WayOut kWays[] = {{"normal_end", Way::normal_end, 0},
 }
 
 std::string Dir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("korvelta-shutdown-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
+    return testing_support::fresh_dir("shutdown-" + name);
 }
 
 void Note(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "soundkit/mixer.h"
+#include "soundkit/dma_card_path.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-// MCP, the channel mixer: mixes the player's channels in software at the mixing rate into the
-// DMA buffer, in the card's own format (mono on a card without stereo, 8 or 16 bits by its
-// sample size), and plays that buffer through the card's SDI driver.
+// The output path of a DMA card (every card but the Ultrasound), as the kit's channel mixer
+// sets it up: the card's SDI driver and record, the mixing parameters, the format the card is
+// fed (mono on a card without stereo, 8 or 16 bits by its sample size) and the start and stop
+// of its DMA buffer's output.
 #pragma once
 
 #include <cstdint>
