@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "effects/ball/tests/recorded_suite.h"
 #include "effects/tunnel/tunnel_scene.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using effect_test::RecordedRun;
 
 struct PartTunnel : ::testing::Test {
     const RecordedRun* run_ = nullptr;
-    void SetUp() override { run_ = &effect_test::SuiteRun("korvel15.dat"); }
+    void SetUp() override { run_ = &effect_test::SharedRun("korvel15.dat"); }
 };
 
 enum class Change { none, rise, fall };
@@ -93,7 +93,7 @@ TEST_F(PartTunnel, GoldenFrameLog) {
 }
 
 TEST(PartTunnelKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvel15.dat", {5, 120, 350});
+    effect_test::ExpectKeysEndTheRun("korvel15.dat", {5, 120, 350}, effect_test::Start::demo_run);
 }
 
 // The exit releases the two palettes only; the work buffer stays to the end.
