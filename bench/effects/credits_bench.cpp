@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effects/credits/bench/frame_timing.h"
+#include "bench/effects/scroller_machine.h"
 #include "effects/credits/credits_scroller.h"
 #include "effects/credits/credits_text.h"
 #include "effects/credits/unchained_vga.h"
