@@ -10,6 +10,7 @@
 #include "effects/credits/unchained_vga.h"
 #include "effects/shared/palette_fade.h"
 #include "effects/shared/random.h"
+#include "runtime/video.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_CreditsFrame(benchmark::State& state) {
             } else {
                 credits::UpdateStars(scroller.stars, scroller.display_row);
                 fx::FadeOutStep(palette.data());
-                credits::WritePalette(palette.data());
+                runtime::WritePalette(palette.data());
             }
             return ++frame < kPictureRows + kTextRows + kFadeSteps;
         });
