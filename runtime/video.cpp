@@ -35,7 +35,7 @@ void WritePalette(const uint8_t* palette) {
 
 void FastMove(const uint8_t* source, uint8_t* destination, uint16_t count) {
     uint32_t left = count;
-    if (reinterpret_cast<uintptr_t>(destination) & 1) {
+    if (left != 0 && (reinterpret_cast<uintptr_t>(destination) & 1)) {
         *destination++ = *source++;
         --left;
     }
