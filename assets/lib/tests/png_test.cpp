@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "lib/files.h"
+#include "tests/support/program_run.h"
 
 namespace assetlib {
 namespace {
 
+// Under the build tree, this process's own, gone when the process ends.
 std::filesystem::path scratch(const char* name) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "assetlib_png";
-    std::filesystem::create_directories(dir);
+    static const std::filesystem::path dir = testing_support::fresh_dir("assetlib_png");
     return dir / name;
 }
 
