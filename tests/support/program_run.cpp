@@ -1,7 +1,6 @@
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,45 +189,6 @@ std::vector<FrameLine> read_frame_log(const std::string& path) {
         lines.push_back(f);
     }
     return lines;
-}
-
-bool read_png(const std::string& path, Picture& picture) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    picture.width = static_cast<int>(png_get_image_width(png, info));
-    picture.height = static_cast<int>(png_get_image_height(png, info));
-    picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    const int channels = picture.indexed ? 1 : 3;
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * channels, 0);
-    picture.palette.assign(768, 0);
-    if (picture.indexed) {
-        png_colorp colours = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &colours, &count);
-        for (int i = 0; i < count && i < 256; ++i) {
-            picture.palette[i * 3] = colours[i].red;
-            picture.palette[i * 3 + 1] = colours[i].green;
-            picture.palette[i * 3 + 2] = colours[i].blue;
-        }
-    }
-    for (int y = 0; y < picture.height; ++y) {
-        png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width * channels,
-                     nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
 }
 
 std::string frame_png(const std::string& record_dir, int64_t frame) {

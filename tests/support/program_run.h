@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pngfile/png_file.h"
+
 namespace testing_support {
 
 struct RunOutput {
@@ -48,14 +50,8 @@ std::vector<FrameLine> read_frame_log(const std::string& path);
 void expect_golden(const std::string& actual, const std::string& golden_path);
 
 // A recorded frame (pcrun --record): indexed pixels with the palette (graphics), or RGB (text).
-struct Picture {
-    int width = 0;
-    int height = 0;
-    bool indexed = false;
-    std::vector<uint8_t> pixels;   // one byte per pixel (indexed) or three (RGB)
-    std::vector<uint8_t> palette;  // 768 bytes, 8-bit components (indexed only)
-};
-bool read_png(const std::string& path, Picture& picture);
+using pngfile::Picture;
+using pngfile::read_png;
 std::string frame_png(const std::string& record_dir, int64_t frame);
 
 }  // namespace testing_support
