@@ -11,6 +11,7 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
@@ -29,15 +30,10 @@ void ShowFrame(uint8_t* screen) {
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    // Allocated in the order the exit releases them.
-    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    Work = runtime::AllocAlignedScreen();
-    runtime::StartPart(runtime::FrameConfig{});
-    runtime::OpenPartArchive();
-    runtime::EnterStandaloneMode();
+    const runtime::PaletteAndWork buffers = runtime::StartOnBlackScreen();
+    Palette = buffers.palette;
+    Work = buffers.work;
     uint8_t* screen = pc::video_window();
-    std::memset(screen, 0, runtime::kScreenBytes);
-    runtime::InstallKeyboardHandler();
 
     runtime::FindPartResource("ball.pal");
     runtime::ReadPayloadChecked(Palette, runtime::kPaletteBytes);

@@ -10,6 +10,7 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
@@ -22,9 +23,9 @@ flag::Scene Scene;
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    // Allocated in the order the exit releases them.
-    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    Work = runtime::AllocAlignedScreen();
+    const runtime::PaletteAndWork buffers = runtime::AllocPaletteAndWork();
+    Palette = buffers.palette;
+    Work = buffers.work;
     runtime::StartPart(runtime::FrameConfig{});
     runtime::OpenPartArchive();
     runtime::FindPartResource("flag1.pal");

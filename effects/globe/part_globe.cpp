@@ -11,6 +11,7 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
@@ -41,15 +42,11 @@ void LoadResources() {
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    runtime::FrameConfig frame;
-    frame.archive_missing = runtime::MissingExit::file_error;
-    runtime::StartPart(frame);
-    TargetPalette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    CurrentPalette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    WorkBuffer = runtime::AllocAlignedScreen();
-    BackgroundBuffer = runtime::AllocBuffer(runtime::kScreenBytes);
-    runtime::EnterStandaloneMode();
-    runtime::InstallKeyboardHandler();
+    const runtime::FadeBuffers buffers = runtime::StartFadingIn();
+    TargetPalette = buffers.target_palette;
+    CurrentPalette = buffers.current_palette;
+    WorkBuffer = buffers.work;
+    BackgroundBuffer = buffers.background;
     fx::Angles();
     LoadResources();
 

@@ -10,6 +10,7 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
@@ -22,15 +23,10 @@ sphere::Scene Scene;
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    // Allocated in the order the exit releases them.
-    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    Work = runtime::AllocAlignedScreen();
-    runtime::StartPart(runtime::FrameConfig{});
-    runtime::OpenPartArchive();
-    runtime::EnterStandaloneMode();
+    const runtime::PaletteAndWork buffers = runtime::StartOnBlackScreen();
+    Palette = buffers.palette;
+    Work = buffers.work;
     uint8_t* screen = pc::video_window();
-    std::memset(screen, 0, runtime::kScreenBytes);
-    runtime::InstallKeyboardHandler();
 
     runtime::FindPartResource("green.pal");
     // A short read goes unnoticed, as it always did: the palette is whatever arrived.
