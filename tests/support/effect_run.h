@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,18 @@ inline RecordedRun RunRecorded(const std::string& dir, const std::string& progra
     return run;
 }
 
+// Mode 13h once, then the programs with "DemoRun" one after the other, as the loader runs
+// them (demo_sequence as "sequence.exe", which writes each exit word to "sequence.txt").
+inline RecordedRun RunInSequence(const std::string& name,
+                                 const std::vector<std::string>& programs) {
+    std::vector<std::string> files = kArchive;
+    files.insert(files.end(), programs.begin(), programs.end());
+    const std::string dir = ShowDir(name, files);
+    std::filesystem::copy_file(std::string(KORVELTA_BIN_DIR) + "/demo_sequence",
+                               dir + "/sequence.exe");
+    return RunRecorded(dir, "sequence.exe", programs);
+}
+
 // The run of `program` alone over the built archive that this test process records once, in
 // a directory named for the first test that asks.
 inline const RecordedRun& SharedRun(const std::string& program) {
@@ -127,6 +140,25 @@ inline bool AllZero(const std::vector<uint8_t>& bytes) {
         }
     }
     return true;
+}
+
+// The title's background as the screen shows it: "backgr.map" moved down 50 rows over black,
+// its last row in place.
+inline std::vector<uint8_t> MovedDownBackground() {
+    constexpr int kScreen = 64000;
+    constexpr int kRow = 320;
+    constexpr int kMoved = 50;
+    constexpr int kLastRow = 199;
+    constexpr int kPalette = 768;
+    const std::string map = ts::built_resource("backgr.map");
+    std::vector<uint8_t> shown(kScreen, 0);
+    for (int i = kMoved * kRow; i < kLastRow * kRow; ++i) {
+        shown[i] = static_cast<uint8_t>(map[kPalette + i - kMoved * kRow]);
+    }
+    for (int i = kLastRow * kRow; i < kScreen; ++i) {
+        shown[i] = static_cast<uint8_t>(map[kPalette + i]);
+    }
+    return shown;
 }
 
 // A 6-bit DAC component as the recorded frames show it.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@ namespace {
 
 namespace et = effect_test;
 namespace ts = testing_support;
-namespace fs = std::filesystem;
 
 constexpr int kScreen = 64000;
 
@@ -55,35 +53,14 @@ TEST(TitleFrames, Run431FramesAndEndFacingTheViewerAtTheTop) {
     EXPECT_EQ(logo.D, 138);
 }
 
-// Mode 13h once, then the programs with "DemoRun", as the loader runs them.
-et::RecordedRun RunInSequence(const std::string& name, const std::vector<std::string>& programs) {
-    std::vector<std::string> files = et::kArchive;
-    files.insert(files.end(), programs.begin(), programs.end());
-    const std::string dir = et::ShowDir(name, files);
-    fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/demo_sequence", dir + "/sequence.exe");
-    return et::RunRecorded(dir, "sequence.exe", programs);
-}
-
-std::vector<uint8_t> MovedDownBackground() {
-    const std::string map = ts::built_resource("backgr.map");
-    std::vector<uint8_t> shown(kScreen, 0);
-    for (int i = 50 * 320; i < 199 * 320; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i - 50 * 320]);
-    }
-    for (int i = 199 * 320; i < kScreen; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i]);
-    }
-    return shown;
-}
-
 TEST(PartTitle, UnderTheLoaderItsLastFrameStaysWithItsPalette) {
-    const et::RecordedRun run = RunInSequence("title-sequence", {"korvelt3.dat"});
+    const et::RecordedRun run = et::RunInSequence("title-sequence", {"korvelt3.dat"});
     ASSERT_EQ(run.output.exit_code, 0) << run.output.err;
     EXPECT_EQ(ts::read_file(run.dir + "/sequence.txt"), "korvelt3.dat 0 0000\n");
     const ts::Picture last = run.Frame(run.FrameCount() - 1);
     ASSERT_TRUE(last.indexed);
     EXPECT_TRUE(et::ShowsPalette(last, ts::built_resource("backgr.map").substr(0, 768)));
-    const std::vector<uint8_t> background = MovedDownBackground();
+    const std::vector<uint8_t> background = et::MovedDownBackground();
     int left = 320, right = -1, top = 200, bottom = -1;
     for (int i = 0; i < kScreen; ++i) {
         const uint8_t p = last.pixels[i];

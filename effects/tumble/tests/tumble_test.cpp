@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@ namespace {
 
 namespace et = effect_test;
 namespace ts = testing_support;
-namespace fs = std::filesystem;
 
 constexpr int kScreen = 64000;
 constexpr uint8_t kFirstLogoEntry = 192;
@@ -74,28 +72,13 @@ void ExpectLogoOver(const ts::Picture& frame, const std::vector<uint8_t>& backgr
     EXPECT_GT(logo, 200);
 }
 
-std::vector<uint8_t> MovedDownBackground() {
-    const std::string map = ts::built_resource("backgr.map");
-    std::vector<uint8_t> shown(kScreen, 0);
-    for (int i = 50 * 320; i < 199 * 320; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i - 50 * 320]);
-    }
-    for (int i = 199 * 320; i < kScreen; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i]);
-    }
-    return shown;
-}
-
 constexpr int kMidFall = 150;  // frames after the logo first shows
 
 TEST(PartTumble, AfterTheTitleItFallsOverTheTitlesLastFrame) {
     const std::vector<std::string> programs = {"korvelt3.dat", "korvelt4.dat"};
-    std::vector<std::string> files = et::kArchive;
-    files.insert(files.end(), programs.begin(), programs.end());
-    const std::string dir = et::ShowDir("tumble-after-title", files);
-    fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/demo_sequence", dir + "/sequence.exe");
-    const et::RecordedRun run = et::RunRecorded(dir, "sequence.exe", programs);
-    ASSERT_EQ(ts::read_file(dir + "/sequence.txt"), "korvelt3.dat 0 0000\nkorvelt4.dat 0 0000\n");
+    const et::RecordedRun run = et::RunInSequence("tumble-after-title", programs);
+    ASSERT_EQ(ts::read_file(run.dir + "/sequence.txt"),
+              "korvelt3.dat 0 0000\nkorvelt4.dat 0 0000\n");
 
     const int first = FirstLogoFrame(run, 0);
     ASSERT_GT(first, 0);
@@ -116,7 +99,7 @@ TEST(PartTumble, AloneItBuildsTheBackgroundFromThePicture) {
     ASSERT_EQ(run.output.exit_code, 0);
     const int first = FirstLogoFrame(run, 0);
     ASSERT_GT(first, 0);
-    ExpectLogoOver(run.Frame(first + kMidFall), MovedDownBackground());
+    ExpectLogoOver(run.Frame(first + kMidFall), et::MovedDownBackground());
 }
 
 TEST(PartTumble, AShortReadOfTheLogoGoesUnnoticed) {
