@@ -120,7 +120,8 @@ inline int RunWithKeys(const std::string& name, const std::string& program, cons
 inline void ExpectKeysEndTheRun(const std::string& program, const std::vector<int>& frames,
                                 Start start) {
     for (const int frame : frames) {
-        const std::string at = "@" + std::to_string(frame);
+        std::string at = "@";
+        at += std::to_string(frame);
         EXPECT_EQ(RunWithKeys(program + "-esc", program, at + ":esc", start), 11)
             << "Esc at " << at;
         EXPECT_EQ(RunWithKeys(program + "-f10", program, at + ":f10", start), 10)
