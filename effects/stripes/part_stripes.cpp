@@ -15,32 +15,29 @@
 
 namespace {
 
-uint8_t* Palette = nullptr;
-uint8_t* Work = nullptr;
+runtime::PaletteAndWork Buffers;
 stripes::Scene Scene;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    const runtime::PaletteAndWork buffers = runtime::StartOnBlackScreen();
-    Palette = buffers.palette;
-    Work = buffers.work;
+    Buffers = runtime::StartOnBlackScreen();
     uint8_t* screen = pc::video_window();
 
     runtime::FindPartResource("purple.pal");
     // A short read goes unnoticed, as it always did: the palette is whatever arrived.
-    runtime::ReadPayload(Palette, runtime::kPaletteBytes);
-    runtime::SetPalette(Palette);
+    runtime::ReadPayload(Buffers.palette, runtime::kPaletteBytes);
+    runtime::SetPalette(Buffers.palette);
 
     stripes::BuildStripes(Scene);
-    std::memset(Work, 0, runtime::kScreenBytes);
-    Scene.canvas.work = Work;
+    std::memset(Buffers.work, 0, runtime::kScreenBytes);
+    Scene.canvas.work = Buffers.work;
     Scene.canvas.changed = {fx::kAllRows, fx::kAllRows};
     do {
         stripes::DrawStripes(Scene);
         runtime::WaitRetrace();
-        fx::PresentFrame(Scene.canvas.changed, Work, screen, nullptr);
+        fx::PresentFrame(Scene.canvas.changed, Buffers.work, screen, nullptr);
     } while (stripes::Running(Scene));
     runtime::ExitPart();
 }

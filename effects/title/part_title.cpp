@@ -20,10 +20,7 @@ namespace {
 
 constexpr int kFadeSteps = 64;
 
-uint8_t* TargetPalette = nullptr;
-uint8_t* CurrentPalette = nullptr;
-uint8_t* WorkBuffer = nullptr;
-uint8_t* BackgroundBuffer = nullptr;
+runtime::FadeBuffers Buffers;
 uint8_t Texture[title::kLogoBytes];
 title::TitleLogo Logo;
 fx::MapperTables Tables;
@@ -32,30 +29,26 @@ fx::MapperTables Tables;
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    const runtime::FadeBuffers buffers = runtime::StartFadingIn();
-    TargetPalette = buffers.target_palette;
-    CurrentPalette = buffers.current_palette;
-    WorkBuffer = buffers.work;
-    BackgroundBuffer = buffers.background;
+    Buffers = runtime::StartFadingIn();
 
     runtime::OpenPartArchive();
-    std::memset(CurrentPalette, 0, runtime::kPaletteBytes);
-    runtime::SetPalette(CurrentPalette);
+    std::memset(Buffers.current_palette, 0, runtime::kPaletteBytes);
+    runtime::SetPalette(Buffers.current_palette);
     // No read is checked: a short payload leaves what was there.
     runtime::FindPartResource("korvelta.dat");
-    runtime::ReadPayload(TargetPalette, runtime::kPaletteBytes);
+    runtime::ReadPayload(Buffers.target_palette, runtime::kPaletteBytes);
     runtime::ReadPayload(Texture, title::kLogoBytes);
 
     uint8_t* screen = pc::video_window();
-    fx::ShowTitleBackground(TargetPalette, BackgroundBuffer, WorkBuffer, screen);
-    fx::FadeIn(CurrentPalette, TargetPalette, kFadeSteps);
+    fx::ShowTitleBackground(Buffers.target_palette, Buffers.background, Buffers.work, screen);
+    fx::FadeIn(Buffers.current_palette, Buffers.target_palette, kFadeSteps);
 
     title::StartTitleLogo(Logo);
     fx::Angles();
     bool flying = true;
     while (flying) {
-        title::ComposeTitleFrame(Logo, Tables, Texture, WorkBuffer);
-        fx::PresentFrame(Logo.rows, WorkBuffer, screen, BackgroundBuffer);
+        title::ComposeTitleFrame(Logo, Tables, Texture, Buffers.work);
+        fx::PresentFrame(Logo.rows, Buffers.work, screen, Buffers.background);
         flying = title::AdvanceTitleLogo(Logo);
         runtime::WaitRetrace();
     }
