@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/frame.h"
@@ -109,23 +111,34 @@ inline const RecordedRun& SharedRun(const std::string& program) {
     return run;
 }
 
-inline int RunWithKeys(const std::string& name, const std::string& program, const std::string& keys,
-                       Start start) {
-    return ts::run_headless(ShowDir(name, WithArchive(program)), program, StartArgs(start),
-                            {"--keys", keys})
-        .exit_code;
+struct KeyRun {
+    int exit_code = -1;
+    size_t frames = 0;  // the frames it showed
+};
+
+inline KeyRun RunWithKeys(const std::string& name, const std::string& program,
+                          const std::string& keys, Start start) {
+    const std::string dir = ShowDir(name, WithArchive(program));
+    const std::string log = dir + "/frames.log";
+    const ts::RunOutput run =
+        ts::run_headless(dir, program, StartArgs(start), {"--keys", keys, "--frame-log", log});
+    return {run.exit_code, ts::read_frame_log(log).size()};
 }
 
-// Esc released and F10 pressed at each of the frames end the run with 11 and 10.
+// Esc released and F10 pressed at each of the frames end the run with 11 and 10; given
+// `within`, no more than that many frames after the key.
 inline void ExpectKeysEndTheRun(const std::string& program, const std::vector<int>& frames,
-                                Start start) {
+                                Start start, std::optional<int> within = std::nullopt) {
     for (const int frame : frames) {
-        std::string at = "@";
-        at += std::to_string(frame);
-        EXPECT_EQ(RunWithKeys(program + "-esc", program, at + ":esc", start), 11)
-            << "Esc at " << at;
-        EXPECT_EQ(RunWithKeys(program + "-f10", program, at + ":f10", start), 10)
-            << "F10 at " << at;
+        for (const auto& [key, code] : {std::pair{"esc", 11}, std::pair{"f10", 10}}) {
+            std::string at = "@";
+            at += std::to_string(frame);
+            const KeyRun run = RunWithKeys(program + "-" + key, program, at + ":" + key, start);
+            EXPECT_EQ(run.exit_code, code) << key << " at " << at;
+            if (within.has_value()) {
+                EXPECT_LE(run.frames, static_cast<size_t>(frame + *within)) << key << " at " << at;
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "runtime/archive_format.h"
+#include "runtime/frame.h"
 
 namespace fs = std::filesystem;
 
@@ -132,9 +133,11 @@ std::string built_resource(const std::string& name) {
     return {};
 }
 
-RunOutput run_headless(const std::string& dir, const std::string& program,
-                       const std::vector<std::string>& args,
-                       const std::vector<std::string>& pcrun_options) {
+namespace {
+// `heap_log` set: the programs of the run write the sizes their exits release there.
+RunOutput run_pcrun(const std::string& dir, const std::string& program,
+                    const std::vector<std::string>& args,
+                    const std::vector<std::string>& pcrun_options, const std::string& heap_log) {
     const std::string out_path = dir + "/.stdout";
     const std::string err_path = dir + "/.stderr";
     std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless",
@@ -146,6 +149,9 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
     if (child == 0) {
         std::freopen(out_path.c_str(), "w", stdout);
         std::freopen(err_path.c_str(), "w", stderr);
+        if (!heap_log.empty()) {
+            setenv(runtime::kHeapLogVariable, heap_log.c_str(), 1);
+        }
         std::vector<char*> raw;
         for (std::string& a : argv) {
             raw.push_back(a.data());
@@ -161,6 +167,23 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     return result;
+}
+}  // namespace
+
+RunOutput run_headless(const std::string& dir, const std::string& program,
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& pcrun_options) {
+    return run_pcrun(dir, program, args, pcrun_options, "");
+}
+
+HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& program,
+                                   const std::vector<std::string>& args,
+                                   const std::vector<std::string>& pcrun_options) {
+    const std::string heap_log = dir + "/heap.log";
+    HeapRun run;
+    run.output = run_pcrun(dir, program, args, pcrun_options, heap_log);
+    run.heap = read_file(heap_log);
+    return run;
 }
 
 void expect_golden(const std::string& actual, const std::string& golden_path) {

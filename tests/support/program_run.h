@@ -37,6 +37,15 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
                        const std::vector<std::string>& args = {},
                        const std::vector<std::string>& pcrun_options = {});
 
+struct HeapRun {
+    RunOutput output;
+    std::string heap;  // the sizes the exits released, one a line, in order
+};
+// run_headless with the heap log of the run's programs (KORVELTA_HEAP_LOG) in dir/heap.log.
+HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& program,
+                                   const std::vector<std::string>& args = {},
+                                   const std::vector<std::string>& pcrun_options = {});
+
 struct FrameLine {
     int64_t frame = 0;
     int mode = 0;

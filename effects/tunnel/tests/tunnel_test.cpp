@@ -100,13 +100,10 @@ TEST(PartTunnelKeys, EscAndF10EndItAtAnyMoment) {
 TEST(PartTunnelExit, ReleasesTheTwoPalettes) {
     const std::string dir = ts::fresh_dir("tunnel-heap");
     ts::copy_from_show(dir, {"korvel15.dat"});
-    const std::string log = dir + "/heap.log";
-    setenv("KORVELTA_HEAP_LOG", log.c_str(), 1);
-    const ts::RunOutput run =
-        ts::run_headless(dir, "korvel15.dat", {"DemoRun"}, {"--keys", "@100:esc"});
-    unsetenv("KORVELTA_HEAP_LOG");
-    EXPECT_EQ(run.exit_code, 11);
-    EXPECT_EQ(ts::read_file(log), "768\n768\n");
+    const ts::HeapRun run =
+        ts::run_headless_with_heap_log(dir, "korvel15.dat", {"DemoRun"}, {"--keys", "@100:esc"});
+    EXPECT_EQ(run.output.exit_code, 11);
+    EXPECT_EQ(run.heap, "768\n768\n");
 }
 
 // Through the zoom, the snake and beyond, a ring that reaches the viewer goes to the far end
