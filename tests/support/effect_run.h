@@ -1,5 +1,5 @@
-// Headless runs of an effect for its tests: recorded runs (one shared by a suite), key runs,
-// runs without the archive, and the golden frame logs.
+// Headless runs of an effect for its tests: recorded runs (one shared by a suite), runs under
+// a stand-in for the loader, key runs, runs without the archive, and the golden frame logs.
 //
 // The golden logs (tests/golden/<program>.framelog beside each effect) are rewritten from
 // the current build by running the tests with KORVELTA_UPDATE_GOLDEN=1, e.g.
