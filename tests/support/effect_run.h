@@ -130,7 +130,8 @@ inline KeyRun RunWithKeys(const std::string& name, const std::string& program,
 inline void ExpectKeysEndTheRun(const std::string& program, const std::vector<int>& frames,
                                 Start start, std::optional<int> within = std::nullopt) {
     for (const int frame : frames) {
-        for (const auto& [key, code] : {std::pair{"esc", 11}, std::pair{"f10", 10}}) {
+        for (const auto& [key, code] : {std::pair{"esc", int{runtime::kExitSkipped}},
+                                        std::pair{"f10", int{runtime::kExitEndShow}}}) {
             std::string at = "@";
             at += std::to_string(frame);
             const KeyRun run = RunWithKeys(program + "-" + key, program, at + ":" + key, start);
