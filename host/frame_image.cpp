@@ -1,9 +1,8 @@
 #include "host/frame_image.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstring>
+
+#include "pngfile/png_file.h"
 
 namespace host {
 namespace {
@@ -61,49 +60,20 @@ void frame_rgb(const pc::FrameSlot& frame, std::vector<uint8_t>& out) {
 }
 
 std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return "cannot create " + path;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    if (png == nullptr || info == nullptr) {
-        std::fclose(file);
-        return "out of memory writing " + path;
-    }
+    pngfile::PictureView picture{frame.width, frame.height, true, frame.pixels, nullptr};
+    uint8_t palette[pngfile::kPaletteBytes];
     std::vector<uint8_t> rgb;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return "cannot write " + path;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 1);
-    const bool indexed = frame.kind == pc::FrameKind::graphics;
-    png_set_IHDR(png, info, frame.width, frame.height, 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    if (indexed) {
-        for (int i = 0; i < 256; ++i) {
-            colours[i] = png_color{widen6(frame.palette[i * 3]), widen6(frame.palette[i * 3 + 1]),
-                                   widen6(frame.palette[i * 3 + 2])};
+    if (frame.kind == pc::FrameKind::graphics) {
+        for (int i = 0; i < pngfile::kPaletteBytes; ++i) {
+            palette[i] = widen6(frame.palette[i]);
         }
-        png_set_PLTE(png, info, colours, 256);
+        picture.palette = palette;
     } else {
         frame_rgb(frame, rgb);
+        picture.indexed = false;
+        picture.pixels = rgb.data();
     }
-    png_write_info(png, info);
-    const int stride = indexed ? frame.width : frame.width * 3;
-    for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* row =
-            indexed ? frame.pixels + y * stride : rgb.data() + static_cast<size_t>(y) * stride;
-        png_write_row(png, const_cast<png_bytep>(row));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    const bool closed = std::fclose(file) == 0;
-    return closed ? std::string() : "cannot write " + path + " (disk full?)";
+    return pngfile::write_png(path, picture, pngfile::Compression::fast);
 }
 
 }  // namespace host

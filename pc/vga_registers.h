@@ -44,6 +44,8 @@ inline constexpr uint8_t kCrtcCountBy2 = 0x08;
 inline constexpr uint8_t kAttrModeControl = 0x10;
 inline constexpr uint8_t kAttrPelPanning = 0x13;
 inline constexpr uint8_t kAttrPaletteAddressSource = 0x20;  // set: the display runs
+// Input status register 1 bits.
+inline constexpr uint8_t kStatusVerticalRetrace = 0x08;
 
 uint8_t sequencer_read(uint16_t port);
 void sequencer_write(uint16_t port, uint8_t value);

@@ -13,7 +13,6 @@
 
 namespace pc {
 namespace {
-constexpr uint8_t kVerticalRetrace = 0x08;
 constexpr uint8_t kDisplayDisabled = 0x01;
 
 uint64_t g_last_read_serial = 0;
@@ -21,7 +20,7 @@ uint8_t g_last_value = 0xFF;
 
 uint8_t status_at(int64_t time_ns) {
     const int64_t frame = frame_at(time_ns);
-    return time_ns < retrace_end_ns(frame) ? (kVerticalRetrace | kDisplayDisabled) : 0;
+    return time_ns < retrace_end_ns(frame) ? (kStatusVerticalRetrace | kDisplayDisabled) : 0;
 }
 
 int64_t next_edge(int64_t time_ns) {

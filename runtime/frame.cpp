@@ -33,6 +33,7 @@ uint8_t* g_buffers[kMaxBuffers] = {};
 uint32_t g_buffer_sizes[kMaxBuffers] = {};
 int g_buffer_count = 0;
 constexpr int kMaxSpacers = 64;
+constexpr int kMaxAlignmentAttempts = kMaxSpacers + 1;
 void* g_spacers[kMaxSpacers] = {};
 int g_spacer_count = 0;
 bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
@@ -138,7 +139,9 @@ void EnterStandaloneMode() {
     }
 }
 
-void InstallKeyboardHandler() { pc::set_vector(pc::kKeyboardVector, KeyboardHandler); }
+void InstallKeyboardHandler() {
+    pc::set_vector(pc::kKeyboardVector, KeyboardHandler);
+}
 
 void OpenPartArchive() {
     if (OpenArchive()) {
@@ -160,7 +163,7 @@ uint8_t* AllocBuffer(uint32_t bytes) {
 }
 
 uint8_t* AllocAlignedScreen() {
-    for (;;) {
+    for (int attempt = 0; attempt < kMaxAlignmentAttempts; ++attempt) {
         auto* block = static_cast<uint8_t*>(std::malloc(kScreenBytes));
         if (block == nullptr) {
             pc::runtime_error(pc::kRuntimeHeapOverflow);
@@ -175,6 +178,8 @@ uint8_t* AllocAlignedScreen() {
             g_spacers[g_spacer_count++] = std::malloc(1);
         }
     }
+    // A heap that never gives an aligned block is as full as one that gives none.
+    pc::runtime_error(pc::kRuntimeHeapOverflow);
 }
 
 void ExitPart() {

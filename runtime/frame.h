@@ -42,15 +42,16 @@ struct FrameConfig {
     void (*restore_display)() = nullptr;
 };
 
-// Start-up steps 1 and 2: flags, saved keyboard vector, the "DemoRun" test.
+// Clears the flags, saves the keyboard vector for every way out, and takes the "DemoRun" tail
+// to mean the loader started the part (the mode is set already).
 void StartPart(const FrameConfig& config);
-// Step 4: mode 13h when started alone.
+// Mode 13h when started alone.
 void EnterStandaloneMode();
-// Step 5.
+// KeyboardHandler on interrupt 9.
 void InstallKeyboardHandler();
-// Step 6: opens the archive, taking the program's archive-missing exit on failure.
+// Opens the archive, taking the program's archive-missing exit on failure.
 void OpenPartArchive();
-// Step 7: looks a resource up, taking the program's resource-missing exit when absent.
+// Looks a resource up, taking the program's resource-missing exit when absent.
 void FindPartResource(const std::string& name);
 
 // Heap buffers, released by the exit routines in the order they were allocated.

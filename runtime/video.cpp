@@ -8,14 +8,11 @@
 #include "pc/vga_registers.h"
 
 namespace runtime {
-namespace {
-constexpr uint8_t kVerticalRetrace = 0x08;
-}
 
 void WaitRetrace() {
-    while (pc::inp(pc::kInputStatus1Port) & kVerticalRetrace) {
+    while (pc::inp(pc::kInputStatus1Port) & pc::kStatusVerticalRetrace) {
     }
-    while (!(pc::inp(pc::kInputStatus1Port) & kVerticalRetrace)) {
+    while (!(pc::inp(pc::kInputStatus1Port) & pc::kStatusVerticalRetrace)) {
     }
 }
 
@@ -26,6 +23,10 @@ void SetVideoMode(uint8_t mode) {
 
 void SetPalette(const uint8_t* palette) {
     WaitRetrace();
+    WritePalette(palette);
+}
+
+void WritePalette(const uint8_t* palette) {
     pc::outp(pc::kDacWriteIndexPort, 0);
     for (int i = 0; i < kPaletteBytes; ++i) {
         pc::outp(pc::kDacDataPort, palette[i]);
@@ -34,7 +35,7 @@ void SetPalette(const uint8_t* palette) {
 
 void FastMove(const uint8_t* source, uint8_t* destination, uint16_t count) {
     uint32_t left = count;
-    if (reinterpret_cast<uintptr_t>(destination) & 1) {
+    if (left != 0 && (reinterpret_cast<uintptr_t>(destination) & 1)) {
         *destination++ = *source++;
         --left;
     }

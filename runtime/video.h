@@ -14,8 +14,10 @@ inline constexpr uint16_t kPaletteBytes = 768;
 void WaitRetrace();
 // WaitRetrace, then the BIOS set-mode service.
 void SetVideoMode(uint8_t mode);
-// WaitRetrace, then all 768 bytes to the DAC from index 0.
+// WaitRetrace, then WritePalette.
 void SetPalette(const uint8_t* palette);
+// All 768 bytes to the DAC from index 0.
+void WritePalette(const uint8_t* palette);
 // Copies forward: one byte first if the destination is odd, then words, then a last byte.
 // Overlapping areas are copied forward like any others.
 void FastMove(const uint8_t* source, uint8_t* destination, uint16_t count);

@@ -4,12 +4,13 @@
 // doubled to 640 x 480 with sharp pixels, text frames scaled to the same box).
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "pngfile/png_file.h"
 
 namespace {
 
@@ -27,31 +28,13 @@ struct Rgb {
 };
 
 bool read_rgb(const std::string& path, Rgb& image) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    pngfile::Picture picture;
+    if (!pngfile::read_png(path, picture)) {
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_palette_to_rgb(png);
-    png_set_strip_alpha(png);
-    png_set_strip_16(png);
-    png_read_update_info(png, info);
-    image.width = static_cast<int>(png_get_image_width(png, info));
-    image.height = static_cast<int>(png_get_image_height(png, info));
-    image.pixels.assign(static_cast<size_t>(image.width) * image.height * 3, 0);
-    for (int y = 0; y < image.height; ++y) {
-        png_read_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width * 3, nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
+    image.width = picture.width;
+    image.height = picture.height;
+    image.pixels = pngfile::rgb_pixels(picture);
     return true;
 }
 
@@ -91,31 +74,6 @@ void place(const Rgb& frame, Rgb& sheet, int x0, int y0) {
             std::copy(s, s + 3, d);
         }
     }
-}
-
-bool write_png(const std::string& path, const Rgb& image) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(image.pixels.data() +
-                                                 static_cast<size_t>(y) * image.width * 3));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
 }
 
 }  // namespace
@@ -162,8 +120,11 @@ int main(int argc, char** argv) {
     }
     FT_Done_Face(face);
     FT_Done_FreeType(ft);
-    if (!write_png(argv[1], sheet)) {
-        std::fprintf(stderr, "contact_sheet: cannot write %s\n", argv[1]);
+    const std::string error = pngfile::write_png(
+        argv[1],
+        pngfile::PictureView{sheet.width, sheet.height, false, sheet.pixels.data(), nullptr});
+    if (!error.empty()) {
+        std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
         return 2;
     }
     return 0;

@@ -1,10 +1,10 @@
 #include "preview.h"
 
-#include <png.h>
-
 #include <array>
 #include <cstdio>
 #include <vector>
+
+#include "pngfile/png_file.h"
 
 namespace closing {
 namespace {
@@ -33,31 +33,6 @@ constexpr std::array<std::array<uint8_t, 3>, 16> kPalette{{
     {0xff, 0xff, 0x55},
     {0xff, 0xff, 0xff},
 }};
-
-bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, rgb.data() + static_cast<size_t>(y * width * 3));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
 
 }  // namespace
 
@@ -88,7 +63,8 @@ std::string write_preview_png(const TextScreen& screen, const uint8_t* glyphs,
             }
         }
     }
-    return write_png(path, width, height, rgb) ? std::string() : "cannot write " + path;
+    return pngfile::write_png(path,
+                              pngfile::PictureView{width, height, false, rgb.data(), nullptr});
 }
 
 }  // namespace closing

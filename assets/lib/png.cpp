@@ -1,9 +1,9 @@
 #include "lib/png.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include "pngfile/png_file.h"
 
 namespace assetlib {
 
@@ -19,27 +19,16 @@ Image scale_up(const Image& image, int factor) {
 }
 
 bool write_png(const std::filesystem::path& path, const Image& image, const Palette& palette) {
-    if (image.width <= 0 || image.height <= 0) {
-        std::fprintf(stderr, "%s: nothing to write, the image is empty\n", path.c_str());
-        return false;
-    }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB_COLORMAP;
-    png.colormap_entries = kPaletteEntries;
-    unsigned char colormap[kPaletteBytes];
+    uint8_t colours[pngfile::kPaletteBytes];
     for (int i = 0; i < kPaletteEntries; ++i) {
         const auto c = to_rgb8(palette[i]);
-        std::memcpy(colormap + 3 * i, c.data(), 3);
+        std::memcpy(colours + 3 * i, c.data(), 3);
     }
-    const int ok =
-        png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width, colormap);
-    if (ok == 0) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), png.message);
-        png_image_free(&png);
+    const std::string error = pngfile::write_png(
+        path.string(),
+        pngfile::PictureView{image.width, image.height, true, image.pixels.data(), colours});
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     return true;

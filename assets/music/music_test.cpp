@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,9 +67,10 @@ double clock_seconds(const std::string& text) {
     return seconds;
 }
 
-// A scratch path of this test process, so parallel runs do not meet.
+// A path in this test process's own directory under the build tree, gone when it ends.
 fs::path scratch(const std::string& name) {
-    return fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    static const fs::path dir = testing_support::fresh_dir("music");
+    return dir / name;
 }
 
 std::vector<char> read_file(const std::string& path) {

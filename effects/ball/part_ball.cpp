@@ -11,41 +11,34 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
 
-uint8_t* Palette = nullptr;
-uint8_t* Work = nullptr;
+runtime::PaletteAndWork Buffers;
 ball::Scene Scene;
 
 void ShowFrame(uint8_t* screen) {
     ball::DrawBall(Scene);
     runtime::WaitRetrace();
-    fx::PresentFrame(Scene.canvas.changed, Work, screen, nullptr);
+    fx::PresentFrame(Scene.canvas.changed, Buffers.work, screen, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    // Allocated in the order the exit releases them.
-    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    Work = runtime::AllocAlignedScreen();
-    runtime::StartPart(runtime::FrameConfig{});
-    runtime::OpenPartArchive();
-    runtime::EnterStandaloneMode();
+    Buffers = runtime::StartOnBlackScreen();
     uint8_t* screen = pc::video_window();
-    std::memset(screen, 0, runtime::kScreenBytes);
-    runtime::InstallKeyboardHandler();
 
     runtime::FindPartResource("ball.pal");
-    runtime::ReadPayloadChecked(Palette, runtime::kPaletteBytes);
-    runtime::SetPalette(Palette);
+    runtime::ReadPayloadChecked(Buffers.palette, runtime::kPaletteBytes);
+    runtime::SetPalette(Buffers.palette);
 
     ball::BuildBall(Scene);
-    std::memset(Work, 0, runtime::kScreenBytes);
-    Scene.canvas.work = Work;
+    std::memset(Buffers.work, 0, runtime::kScreenBytes);
+    Scene.canvas.work = Buffers.work;
     Scene.canvas.changed = {fx::kAllRows, fx::kAllRows};
     do {
         ShowFrame(screen);
@@ -59,13 +52,13 @@ int main(int argc, char** argv) {
     } while (ball::Pulsing(Scene) && !runtime::StopFlag);
 
     for (int step = 0; step < ball::kWhiteSteps; ++step) {
-        ball::WhiteStep(Palette);
-        runtime::SetPalette(Palette);
+        ball::WhiteStep(Buffers.palette);
+        runtime::SetPalette(Buffers.palette);
     }
     std::memset(screen, 0, runtime::kScreenBytes);
     for (int step = 0; step < ball::kFadeOutSteps; ++step) {
-        fx::FadeOutStep(Palette);
-        runtime::SetPalette(Palette);
+        fx::FadeOutStep(Buffers.palette);
+        runtime::SetPalette(Buffers.palette);
     }
     runtime::ExitPart();
 }

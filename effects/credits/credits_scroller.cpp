@@ -2,6 +2,7 @@
 
 #include "effects/credits/credits_colours.h"
 #include "effects/credits/unchained_vga.h"
+#include "runtime/video.h"
 
 namespace credits {
 namespace {
@@ -37,7 +38,11 @@ void ShowStep(Scroller& scroller) {
 
 void ScrollStep(Scroller& scroller) {
     AdvanceRows(scroller);
-    WaitRetraceStart();
+    // The card's own timing made a plain "until retrace" wait enough once per step: drawing
+    // took longer than the retrace lasts. Here drawing takes no machine time, so a step could
+    // land in the retrace it just waited for; waiting for the retrace's start keeps one step a
+    // frame.
+    runtime::WaitRetrace();
     ShowStep(scroller);
 }
 

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     runtime::EnterStandaloneMode();
 
     std::memset(CurrentPalette, 0, runtime::kPaletteBytes);
-    credits::SetWholePalette(CurrentPalette);
+    runtime::SetPalette(CurrentPalette);
     credits::EnterUnchainedMode(credits::kVirtualWidth);
     credits::ClearVideoMemory();
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     }
     for (int step = 0; step < kFadeSteps; ++step) {
         fx::FadeInStep(CurrentPalette, TargetPalette);
-        credits::SetWholePalette(CurrentPalette);
+        runtime::SetPalette(CurrentPalette);
     }
     ScrollPictureIn(Pictures[1]);
     ScrollPictureIn(Pictures[2]);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     for (int step = 0; step < kFadeSteps; ++step) {
         credits::UpdateStars(Scroll.stars, Scroll.display_row);
         fx::FadeOutStep(CurrentPalette);
-        credits::SetWholePalette(CurrentPalette);
+        runtime::SetPalette(CurrentPalette);
     }
     runtime::ExitPart();
 }

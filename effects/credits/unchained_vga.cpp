@@ -3,6 +3,7 @@
 #include "pc/ports.h"
 #include "pc/vga.h"
 #include "pc/vga_registers.h"
+#include "runtime/video.h"
 
 namespace credits {
 namespace {
@@ -11,10 +12,8 @@ constexpr int kNarrowestLine = 320;
 constexpr int kWidestLine = 1310;
 constexpr int kPixelsPerOffset = 4;
 constexpr int kMode13hOffset = 40;
-constexpr uint8_t kVerticalRetrace = 0x08;
 constexpr uint8_t kAllPlanes = 0x0F;
 constexpr uint32_t kWindowBytes = 0x10000;
-constexpr int kPaletteBytes = 768;
 
 // Plane offsets per row, W / 4; the mode 13h value until the mode is entered.
 uint16_t RowOffsets = kNarrowestLine / kPixelsPerOffset;
@@ -80,16 +79,6 @@ uint8_t GetPixel(int16_t x, int16_t y) {
     return pc::vga_read(OffsetOf(x, y));
 }
 
-// The card's own timing made a plain "until retrace" wait enough once per step: drawing took
-// longer than the retrace lasts. Here drawing takes no machine time, so a step could land
-// in the retrace it just waited for; waiting for the retrace's start keeps one step a frame.
-void WaitRetraceStart() {
-    while (pc::inp(pc::kInputStatus1Port) & kVerticalRetrace) {
-    }
-    while (!(pc::inp(pc::kInputStatus1Port) & kVerticalRetrace)) {
-    }
-}
-
 void WriteDisplayStart(int16_t x, int16_t y) {
     const uint16_t address = OffsetOf(x, y);
     WriteIndexed(pc::kCrtcIndexPort, pc::kCrtcStartHigh, static_cast<uint8_t>(address >> 8));
@@ -101,20 +90,8 @@ void WriteDisplayStart(int16_t x, int16_t y) {
 }
 
 void SetDisplayStart(int16_t x, int16_t y) {
-    WaitRetraceStart();
+    runtime::WaitRetrace();
     WriteDisplayStart(x, y);
-}
-
-void SetWholePalette(const uint8_t* palette) {
-    WaitRetraceStart();
-    WritePalette(palette);
-}
-
-void WritePalette(const uint8_t* palette) {
-    pc::outp(pc::kDacWriteIndexPort, 0);
-    for (int i = 0; i < kPaletteBytes; ++i) {
-        pc::outp(pc::kDacDataPort, palette[i]);
-    }
 }
 
 }  // namespace credits

@@ -1,5 +1,5 @@
 // The credits' own VGA operations: an unchained 256-colour mode whose lines are wider than
-// the screen, pixels by plane, the display start with pel panning, the whole palette.
+// the screen, pixels by plane, the display start with pel panning.
 //
 // Pixel (x, y) lies in plane x mod 4 at offset y * (W / 4) + x div 4; offsets are 16-bit,
 // so with W = 1024 the 256 rows of video memory form a ring that the display start scrolls.
@@ -20,14 +20,9 @@ void LeaveUnchainedMode();
 void ClearVideoMemory();
 void PutPixel(int16_t x, int16_t y, uint8_t colour);
 uint8_t GetPixel(int16_t x, int16_t y);
-// Waits for the start of a vertical retrace, then start address and pel panning.
+// runtime::WaitRetrace, then WriteDisplayStart.
 void SetDisplayStart(int16_t x, int16_t y);
-// Waits for the start of a vertical retrace, then all 256 DAC entries from index 0.
-void SetWholePalette(const uint8_t* palette);
-
-// The two halves of SetDisplayStart and SetWholePalette: the wait, then the writes.
-void WaitRetraceStart();
+// Start address and pel panning.
 void WriteDisplayStart(int16_t x, int16_t y);
-void WritePalette(const uint8_t* palette);
 
 }  // namespace credits

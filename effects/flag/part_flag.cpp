@@ -10,21 +10,19 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
 
-uint8_t* Palette = nullptr;
-uint8_t* Work = nullptr;
+runtime::PaletteAndWork Buffers;
 flag::Scene Scene;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    // Allocated in the order the exit releases them.
-    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    Work = runtime::AllocAlignedScreen();
+    Buffers = runtime::AllocPaletteAndWork();
     runtime::StartPart(runtime::FrameConfig{});
     runtime::OpenPartArchive();
     runtime::FindPartResource("flag1.pal");
@@ -32,19 +30,19 @@ int main(int argc, char** argv) {
     runtime::InstallKeyboardHandler();
 
     // A short read goes unnoticed, as it always did: the palette is whatever arrived.
-    runtime::ReadPayload(Palette, runtime::kPaletteBytes);
-    runtime::SetPalette(Palette);
+    runtime::ReadPayload(Buffers.palette, runtime::kPaletteBytes);
+    runtime::SetPalette(Buffers.palette);
 
     flag::BuildFlag(Scene);
-    std::memset(Work, 0, runtime::kScreenBytes);
-    Scene.canvas.work = Work;
+    std::memset(Buffers.work, 0, runtime::kScreenBytes);
+    Scene.canvas.work = Buffers.work;
     // The screen is not cleared: the first frame brings all 200 rows of the work buffer.
     Scene.canvas.changed = {fx::kAllRows, fx::kAllRows};
     uint8_t* screen = pc::video_window();
     do {
         flag::DrawFlag(Scene);
         runtime::WaitRetrace();
-        fx::PresentFrame(Scene.canvas.changed, Work, screen, nullptr);
+        fx::PresentFrame(Scene.canvas.changed, Buffers.work, screen, nullptr);
         flag::MoveFlag(Scene);
     } while (flag::Running(Scene) && !runtime::StopFlag);
     runtime::ExitPart();

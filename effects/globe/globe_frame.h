@@ -31,8 +31,9 @@ struct Globe {
 // The model and every scalar at its start value.
 void StartGlobe(Globe& globe);
 
-// Steps 1..8 of a frame into `work`; rows.current becomes this frame's rows. Moves the
-// path on (X, Y, M) but not the angles.
+// Rotates and projects the model, moves it along the path (X, Y, M), finds the rows it covers,
+// sorts the faces and maps the nearest into `work`; rows.current becomes this frame's rows.
+// The angles are left for TurnGlobe.
 void ComposeGlobeFrame(Globe& globe, fx::MapperTables& tables, const uint8_t* texture,
                        uint8_t* work);
 

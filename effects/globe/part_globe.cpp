@@ -11,16 +11,14 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
 
 constexpr int kFadeSteps = 64;
 
-uint8_t* TargetPalette = nullptr;
-uint8_t* CurrentPalette = nullptr;
-uint8_t* WorkBuffer = nullptr;
-uint8_t* BackgroundBuffer = nullptr;
+runtime::FadeBuffers Buffers;
 uint8_t* TextureBuffer = nullptr;
 globe::Globe Globe;
 fx::MapperTables Tables;
@@ -30,46 +28,38 @@ void LoadResources() {
     TextureBuffer = runtime::AllocBuffer(globe::kTextureBytes);
     // The texture's own palette block is read past: the plasma's palette replaces it.
     runtime::FindPartResource("ballface.dat");
-    runtime::ReadPayloadChecked(TargetPalette, runtime::kPaletteBytes);
+    runtime::ReadPayloadChecked(Buffers.target_palette, runtime::kPaletteBytes);
     runtime::ReadPayloadChecked(TextureBuffer, globe::kTextureBytes);
     runtime::FindPartResource("plas.map");
-    runtime::ReadPayloadChecked(TargetPalette, runtime::kPaletteBytes);
-    runtime::ReadPayloadChecked(BackgroundBuffer, runtime::kScreenBytes);
+    runtime::ReadPayloadChecked(Buffers.target_palette, runtime::kPaletteBytes);
+    runtime::ReadPayloadChecked(Buffers.background, runtime::kScreenBytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    runtime::FrameConfig frame;
-    frame.archive_missing = runtime::MissingExit::file_error;
-    runtime::StartPart(frame);
-    TargetPalette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    CurrentPalette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    WorkBuffer = runtime::AllocAlignedScreen();
-    BackgroundBuffer = runtime::AllocBuffer(runtime::kScreenBytes);
-    runtime::EnterStandaloneMode();
-    runtime::InstallKeyboardHandler();
+    Buffers = runtime::StartFadingIn();
     fx::Angles();
     LoadResources();
 
     uint8_t* screen = pc::video_window();
-    std::memset(CurrentPalette, 0, runtime::kPaletteBytes);
-    runtime::SetPalette(CurrentPalette);
-    runtime::FastMove(BackgroundBuffer, WorkBuffer, runtime::kScreenBytes);
-    runtime::FastMove(BackgroundBuffer, screen, runtime::kScreenBytes);
-    fx::FadeIn(CurrentPalette, TargetPalette, kFadeSteps);
+    std::memset(Buffers.current_palette, 0, runtime::kPaletteBytes);
+    runtime::SetPalette(Buffers.current_palette);
+    runtime::FastMove(Buffers.background, Buffers.work, runtime::kScreenBytes);
+    runtime::FastMove(Buffers.background, screen, runtime::kScreenBytes);
+    fx::FadeIn(Buffers.current_palette, Buffers.target_palette, kFadeSteps);
 
     globe::StartGlobe(Globe);
     do {
-        globe::ComposeGlobeFrame(Globe, Tables, TextureBuffer, WorkBuffer);
-        fx::PresentFrame(Globe.rows, WorkBuffer, screen, BackgroundBuffer);
-        globe::RotatePlasmaPalette(TargetPalette);
-        runtime::SetPalette(TargetPalette);
+        globe::ComposeGlobeFrame(Globe, Tables, TextureBuffer, Buffers.work);
+        fx::PresentFrame(Globe.rows, Buffers.work, screen, Buffers.background);
+        globe::RotatePlasmaPalette(Buffers.target_palette);
+        runtime::SetPalette(Buffers.target_palette);
         globe::TurnGlobe(Globe);
     } while (globe::GlobeOnPath(Globe));
 
-    fx::FadeOut(TargetPalette, kFadeSteps);
+    fx::FadeOut(Buffers.target_palette, kFadeSteps);
     std::memset(screen, 0, runtime::kScreenBytes);
     runtime::ExitPart();
 }

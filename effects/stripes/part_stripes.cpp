@@ -10,41 +10,34 @@
 #include "pc/vga.h"
 #include "runtime/archive.h"
 #include "runtime/frame.h"
+#include "runtime/part_start.h"
 #include "runtime/video.h"
 
 namespace {
 
-uint8_t* Palette = nullptr;
-uint8_t* Work = nullptr;
+runtime::PaletteAndWork Buffers;
 stripes::Scene Scene;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
-    // Allocated in the order the exit releases them.
-    Palette = runtime::AllocBuffer(runtime::kPaletteBytes);
-    Work = runtime::AllocAlignedScreen();
-    runtime::StartPart(runtime::FrameConfig{});
-    runtime::OpenPartArchive();
-    runtime::EnterStandaloneMode();
+    Buffers = runtime::StartOnBlackScreen();
     uint8_t* screen = pc::video_window();
-    std::memset(screen, 0, runtime::kScreenBytes);
-    runtime::InstallKeyboardHandler();
 
     runtime::FindPartResource("purple.pal");
     // A short read goes unnoticed, as it always did: the palette is whatever arrived.
-    runtime::ReadPayload(Palette, runtime::kPaletteBytes);
-    runtime::SetPalette(Palette);
+    runtime::ReadPayload(Buffers.palette, runtime::kPaletteBytes);
+    runtime::SetPalette(Buffers.palette);
 
     stripes::BuildStripes(Scene);
-    std::memset(Work, 0, runtime::kScreenBytes);
-    Scene.canvas.work = Work;
+    std::memset(Buffers.work, 0, runtime::kScreenBytes);
+    Scene.canvas.work = Buffers.work;
     Scene.canvas.changed = {fx::kAllRows, fx::kAllRows};
     do {
         stripes::DrawStripes(Scene);
         runtime::WaitRetrace();
-        fx::PresentFrame(Scene.canvas.changed, Work, screen, nullptr);
+        fx::PresentFrame(Scene.canvas.changed, Buffers.work, screen, nullptr);
     } while (stripes::Running(Scene));
     runtime::ExitPart();
 }

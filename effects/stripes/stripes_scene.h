@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "effects/ball/quad_mesh.h"
-#include "effects/ball/ring_mesh.h"
+#include "effects/shared/quad_mesh.h"
+#include "effects/shared/ring_mesh.h"
 
 namespace stripes {
 

@@ -26,11 +26,12 @@ struct TitleLogo {
 };
 
 void StartTitleLogo(TitleLogo& logo);
-// Steps 1..5 of a frame into `work`; rows.current becomes this frame's rows.
+// Rotates and projects the corners and maps the logo into `work`; rows.current becomes this
+// frame's rows.
 void ComposeTitleFrame(TitleLogo& logo, fx::MapperTables& tables, const uint8_t* texture,
                        uint8_t* work);
-// Steps 7 and 8 after the screen update: the angles turn and the logo comes nearer; false
-// once the distance has come down to its end.
+// After the screen update: the angles turn and the logo comes nearer (starting to tip up at
+// its distance); false once the distance has come down to its end.
 bool AdvanceTitleLogo(TitleLogo& logo);
 
 }  // namespace title

@@ -9,6 +9,7 @@
 
 #include "effects/shared/angles.h"
 #include "effects/shared/palette_fade.h"
+#include "effects/shared/title_background.h"
 #include "effects/tumble/tumble_logo.h"
 #include "pc/boot.h"
 #include "pc/vga.h"
@@ -19,9 +20,6 @@
 namespace {
 
 constexpr int kFadeSteps = 64;
-constexpr int kRowBytes = runtime::kScreenWidth;
-constexpr int kMovedRows = 50;
-constexpr int kLastRow = runtime::kScreenHeight - 1;
 
 uint8_t* Palette = nullptr;
 uint8_t* WorkBuffer = nullptr;
@@ -30,21 +28,10 @@ uint8_t Texture[tumble::kLogoBytes];
 tumble::TumbleLogo Logo;
 fx::MapperTables Tables;
 
-// Rows 0..148 go down to 50..198 (row 199 keeps its own) and the top 50 rows turn black.
-void MoveBackgroundDown(uint8_t* picture) {
-    std::memmove(picture + kMovedRows * kRowBytes, picture, (kLastRow - kMovedRows) * kRowBytes);
-    std::memset(picture, 0, kMovedRows * kRowBytes);
-}
-
 void SetUpBackground(uint8_t* screen) {
     if (runtime::Standalone) {
         // The picture's palette only replaces the buffer: the fade-out starts from it.
-        runtime::FindPartResource("backgr.map");
-        runtime::ReadPayload(Palette, runtime::kPaletteBytes);
-        runtime::ReadPayload(BackgroundBuffer, runtime::kScreenBytes);
-        MoveBackgroundDown(BackgroundBuffer);
-        runtime::FastMove(BackgroundBuffer, screen, runtime::kScreenBytes);
-        runtime::FastMove(BackgroundBuffer, WorkBuffer, runtime::kScreenBytes);
+        fx::ShowTitleBackground(Palette, BackgroundBuffer, WorkBuffer, screen);
         return;
     }
     runtime::FastMove(screen, BackgroundBuffer, runtime::kScreenBytes);

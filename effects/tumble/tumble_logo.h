@@ -26,11 +26,11 @@ struct TumbleLogo {
 };
 
 void StartTumbleLogo(TumbleLogo& logo);
-// Steps 1..6 of a frame into `work` (Yoff moves on by one); rows.current becomes this
-// frame's rows.
+// Rotates and projects the corners at the fall offset, moves Yoff on by one and maps the logo
+// into `work`; rows.current becomes this frame's rows.
 void ComposeTumbleFrame(TumbleLogo& logo, fx::MapperTables& tables, const uint8_t* texture,
                         uint8_t* work);
-// Step 8 after the screen update; false after the frame in which Yoff reached 199.
+// After the screen update: the angles turn; false after the frame in which Yoff reached 199.
 bool AdvanceTumbleLogo(TumbleLogo& logo);
 
 }  // namespace tumble

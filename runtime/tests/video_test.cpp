@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -25,6 +26,16 @@ TEST(FastMove, CopiesEveryByteAtAnyAlignment) {
                 << count << " at " << dst_offset;
             EXPECT_EQ(dst[dst_offset + count], 0) << "nothing past the end";
         }
+    }
+}
+
+TEST(FastMove, NothingIsNothingAtAnyAlignment) {
+    alignas(16) uint8_t dst[4] = {};
+    const uint8_t src[4] = {1, 2, 3, 4};
+    for (size_t dst_offset : {0u, 1u}) {
+        runtime::FastMove(src, dst + dst_offset, 0);
+        EXPECT_TRUE(std::all_of(std::begin(dst), std::end(dst), [](uint8_t b) { return b == 0; }))
+            << "at " << dst_offset;
     }
 }
 

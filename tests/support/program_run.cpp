@@ -1,7 +1,6 @@
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "runtime/archive_format.h"
+#include "runtime/frame.h"
 
 namespace fs = std::filesystem;
 
@@ -133,9 +133,11 @@ std::string built_resource(const std::string& name) {
     return {};
 }
 
-RunOutput run_headless(const std::string& dir, const std::string& program,
-                       const std::vector<std::string>& args,
-                       const std::vector<std::string>& pcrun_options) {
+namespace {
+// `heap_log` set: the programs of the run write the sizes their exits release there.
+RunOutput run_pcrun(const std::string& dir, const std::string& program,
+                    const std::vector<std::string>& args,
+                    const std::vector<std::string>& pcrun_options, const std::string& heap_log) {
     const std::string out_path = dir + "/.stdout";
     const std::string err_path = dir + "/.stderr";
     std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless",
@@ -147,6 +149,9 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
     if (child == 0) {
         std::freopen(out_path.c_str(), "w", stdout);
         std::freopen(err_path.c_str(), "w", stderr);
+        if (!heap_log.empty()) {
+            setenv(runtime::kHeapLogVariable, heap_log.c_str(), 1);
+        }
         std::vector<char*> raw;
         for (std::string& a : argv) {
             raw.push_back(a.data());
@@ -162,6 +167,23 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     return result;
+}
+}  // namespace
+
+RunOutput run_headless(const std::string& dir, const std::string& program,
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& pcrun_options) {
+    return run_pcrun(dir, program, args, pcrun_options, "");
+}
+
+HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& program,
+                                   const std::vector<std::string>& args,
+                                   const std::vector<std::string>& pcrun_options) {
+    const std::string heap_log = dir + "/heap.log";
+    HeapRun run;
+    run.output = run_pcrun(dir, program, args, pcrun_options, heap_log);
+    run.heap = read_file(heap_log);
+    return run;
 }
 
 void expect_golden(const std::string& actual, const std::string& golden_path) {
@@ -190,45 +212,6 @@ std::vector<FrameLine> read_frame_log(const std::string& path) {
         lines.push_back(f);
     }
     return lines;
-}
-
-bool read_png(const std::string& path, Picture& picture) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    picture.width = static_cast<int>(png_get_image_width(png, info));
-    picture.height = static_cast<int>(png_get_image_height(png, info));
-    picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    const int channels = picture.indexed ? 1 : 3;
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * channels, 0);
-    picture.palette.assign(768, 0);
-    if (picture.indexed) {
-        png_colorp colours = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &colours, &count);
-        for (int i = 0; i < count && i < 256; ++i) {
-            picture.palette[i * 3] = colours[i].red;
-            picture.palette[i * 3 + 1] = colours[i].green;
-            picture.palette[i * 3 + 2] = colours[i].blue;
-        }
-    }
-    for (int y = 0; y < picture.height; ++y) {
-        png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width * channels,
-                     nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
 }
 
 std::string frame_png(const std::string& record_dir, int64_t frame) {

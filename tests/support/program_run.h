@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pngfile/png_file.h"
+
 namespace testing_support {
 
 struct RunOutput {
@@ -35,6 +37,15 @@ RunOutput run_headless(const std::string& dir, const std::string& program,
                        const std::vector<std::string>& args = {},
                        const std::vector<std::string>& pcrun_options = {});
 
+struct HeapRun {
+    RunOutput output;
+    std::string heap;  // the sizes the exits released, one a line, in order
+};
+// run_headless with the heap log of the run's programs (KORVELTA_HEAP_LOG) in dir/heap.log.
+HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& program,
+                                   const std::vector<std::string>& args = {},
+                                   const std::vector<std::string>& pcrun_options = {});
+
 struct FrameLine {
     int64_t frame = 0;
     int mode = 0;
@@ -48,14 +59,8 @@ std::vector<FrameLine> read_frame_log(const std::string& path);
 void expect_golden(const std::string& actual, const std::string& golden_path);
 
 // A recorded frame (pcrun --record): indexed pixels with the palette (graphics), or RGB (text).
-struct Picture {
-    int width = 0;
-    int height = 0;
-    bool indexed = false;
-    std::vector<uint8_t> pixels;   // one byte per pixel (indexed) or three (RGB)
-    std::vector<uint8_t> palette;  // 768 bytes, 8-bit components (indexed only)
-};
-bool read_png(const std::string& path, Picture& picture);
+using pngfile::Picture;
+using pngfile::read_png;
 std::string frame_png(const std::string& record_dir, int64_t frame);
 
 }  // namespace testing_support

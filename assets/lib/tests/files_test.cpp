@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "tests/support/program_run.h"
+
 namespace assetlib {
 namespace {
 
+// Under the build tree, this process's own, gone when the process ends.
 std::filesystem::path scratch(const char* name) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "assetlib_files";
-    std::filesystem::create_directories(dir);
+    static const std::filesystem::path dir = testing_support::fresh_dir("assetlib_files");
     return dir / name;
 }
 

@@ -1,20 +1,20 @@
 #include "lib/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "lib/files.h"
+#include "pngfile/png_file.h"
+#include "tests/support/program_run.h"
 
 namespace assetlib {
 namespace {
 
+// Under the build tree, this process's own, gone when the process ends.
 std::filesystem::path scratch(const char* name) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "assetlib_png";
-    std::filesystem::create_directories(dir);
+    static const std::filesystem::path dir = testing_support::fresh_dir("assetlib_png");
     return dir / name;
 }
 
@@ -26,22 +26,11 @@ struct Decoded {
 };
 
 Decoded decode(const std::filesystem::path& path) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    Decoded out;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        return out;
-    }
-    out.indexed = (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    png.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(png.width);
-    out.height = static_cast<int>(png.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr) == 0) {
+    pngfile::Picture picture;
+    if (!pngfile::read_png(path.string(), picture)) {
         return {};
     }
-    return out;
+    return {picture.width, picture.height, picture.indexed, pngfile::rgb_pixels(picture)};
 }
 
 TEST(Png, PreviewIsIndexedScaledAndShowsThePalette) {

@@ -51,12 +51,11 @@ TEST(Announce, ScrollsTheTextInTwoPixelStepsCyclingOnlyItsColours) {
     ASSERT_EQ(map.size(), 768u + 64000u);
     ASSERT_EQ(font.size(), 59u * 320u);
     const std::string dir = ShowDir("announce-scroll");
-    const std::string heap_log = dir + "/heap.log";
-    setenv("KORVELTA_HEAP_LOG", heap_log.c_str(), 1);
-    const ts::RunOutput run = ts::run_headless(dir, "korvel16.dat", {}, {"--record", dir + "/rec"});
-    unsetenv("KORVELTA_HEAP_LOG");
+    const ts::HeapRun heap_run =
+        ts::run_headless_with_heap_log(dir, "korvel16.dat", {}, {"--record", dir + "/rec"});
+    const ts::RunOutput& run = heap_run.output;
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(ts::read_file(heap_log), "768\n768\n18880\n810\n");
+    EXPECT_EQ(heap_run.heap, "768\n768\n18880\n810\n");
     EXPECT_FALSE(ts::file_exists(ts::frame_png(dir + "/rec", kBlackFrame + 2)));
 
     auto picture = [&](int x, int y) { return static_cast<uint8_t>(map[768 + y * kWidth + x]); };

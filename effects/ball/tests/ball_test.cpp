@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "effects/ball/ball_scene.h"
-#include "effects/ball/tests/recorded_suite.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using effect_test::RecordedRun;
 
 struct PartBall : ::testing::Test {
     const RecordedRun* run_ = nullptr;
-    void SetUp() override { run_ = &effect_test::SuiteRun("korvel13.dat"); }
+    void SetUp() override { run_ = &effect_test::SharedRun("korvel13.dat"); }
 };
 
 TEST_F(PartBall, MorphsPulsesFlashesWhiteAndFades) {
@@ -60,7 +60,8 @@ TEST_F(PartBall, GoldenFrameLog) {
 }
 
 TEST(PartBallKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvel13.dat", {5, 400, 740, 800});
+    effect_test::ExpectKeysEndTheRun("korvel13.dat", {5, 400, 740, 800},
+                                     effect_test::Start::demo_run);
 }
 
 struct BallRun : ::testing::Test {

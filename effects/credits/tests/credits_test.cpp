@@ -165,12 +165,11 @@ std::string ShowDir(const std::string& name) {
 TEST(Credits, ScrollsTheStreamOneRowAFrameWithStarsOnlyOnTheBackground) {
     const std::string dir = ShowDir("credits-scroll");
     ts::write_archive(dir, FixtureResources());
-    const std::string heap_log = dir + "/heap.log";
-    setenv("KORVELTA_HEAP_LOG", heap_log.c_str(), 1);
-    const ts::RunOutput run = ts::run_headless(dir, "korvel17.dat", {}, {"--record", dir + "/rec"});
-    unsetenv("KORVELTA_HEAP_LOG");
+    const ts::HeapRun heap_run =
+        ts::run_headless_with_heap_log(dir, "korvel17.dat", {}, {"--record", dir + "/rec"});
+    const ts::RunOutput& run = heap_run.output;
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(ts::read_file(heap_log), "768\n64000\n64000\n64000\n15104\n4860\n768\n");
+    EXPECT_EQ(heap_run.heap, "768\n64000\n64000\n64000\n15104\n4860\n768\n");
     EXPECT_FALSE(ts::file_exists(ts::frame_png(dir + "/rec", kRestoreFrame + 1)));
 
     const std::vector<Row> stream = ExpectedStream();

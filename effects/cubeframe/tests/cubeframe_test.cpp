@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "effects/cubeframe/cubeframe_scene.h"
-#include "effects/cubes/tests/effect_run.h"
 #include "effects/shared/random.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(PartCubeFrame, GoldenFrameLog) {
 }
 
 TEST(PartCubeFrameKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvelt8.dat", {10, 150, 280});
+    effect_test::ExpectKeysEndTheRun("korvelt8.dat", {10, 150, 280}, effect_test::Start::demo_run);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "effects/cubes/cubes_scene.h"
-#include "effects/cubes/tests/effect_run.h"
 #include "effects/shared/random.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(PartCubes, GoldenFrameLog) {
 }
 
 TEST(PartCubesKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvelt5.dat", {10, 300, 560});
+    effect_test::ExpectKeysEndTheRun("korvelt5.dat", {10, 300, 560}, effect_test::Start::demo_run);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "effects/cubes/tests/effect_run.h"
 #include "effects/dots/dots_scene.h"
 #include "effects/shared/random.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST(PartDotsFailures, MissingArchiveIsAFileError) {
 }
 
 TEST(PartDotsKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvelt6.dat", {3, 600, 1220});
+    effect_test::ExpectKeysEndTheRun("korvelt6.dat", {3, 600, 1220}, effect_test::Start::demo_run);
 }
 
 }  // namespace

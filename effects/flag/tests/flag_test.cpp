@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "effects/ball/tests/recorded_suite.h"
 #include "effects/flag/flag_scene.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<int64_t> FramesShowing(const RecordedRun& run, const std::string& pa
 
 struct PartFlag : ::testing::Test {
     const RecordedRun* run_ = nullptr;
-    void SetUp() override { run_ = &effect_test::SuiteRun("korvel10.dat"); }
+    void SetUp() override { run_ = &effect_test::SharedRun("korvel10.dat"); }
 };
 
 TEST_F(PartFlag, Runs196FramesStartingFromAFlatLineOnRow99) {
@@ -61,7 +61,7 @@ TEST_F(PartFlag, GoldenFrameLog) {
 }
 
 TEST(PartFlagKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvel10.dat", {5, 90, 190});
+    effect_test::ExpectKeysEndTheRun("korvel10.dat", {5, 90, 190}, effect_test::Start::demo_run);
 }
 
 // While the flag crosses the left edge, the plain fill would clip rows lying wholly beside

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "effects/globe/globe_frame.h"
-#include "effects/globe/tests/texture_run.h"
 #include "effects/shared/changed_rows.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
-namespace tt = texture_test;
+namespace et = effect_test;
 namespace ts = testing_support;
 
 constexpr int kScreen = 64000;
@@ -70,18 +70,17 @@ bool TurnedByTwo(const std::vector<uint8_t>& before, const std::vector<uint8_t>&
 
 class PartGlobe : public ::testing::Test {
   protected:
-    static const tt::RecordedRun& Run() {
-        static const tt::RecordedRun run = [] {
-            std::vector<std::string> files = tt::kArchive;
-            files.push_back("korvelt7.dat");
-            return tt::RunRecorded(tt::ShowDir("globe-run", files), "korvelt7.dat");
+    static const et::RecordedRun& Run() {
+        static const et::RecordedRun run = [] {
+            const std::vector<std::string> files = et::WithArchive("korvelt7.dat");
+            return et::RunRecorded(et::ShowDir("globe-run", files), "korvelt7.dat");
         }();
         return run;
     }
 };
 
 TEST_F(PartGlobe, Turns330FramesOfPaletteWithEntry0Fixed) {
-    const tt::RecordedRun& run = Run();
+    const et::RecordedRun& run = Run();
     ASSERT_EQ(run.output.exit_code, 0) << run.output.out << run.output.err;
     std::vector<int> turning_runs;
     std::vector<uint8_t> last;
@@ -106,17 +105,16 @@ TEST_F(PartGlobe, Turns330FramesOfPaletteWithEntry0Fixed) {
 }
 
 TEST_F(PartGlobe, GoldenFrameLog) {
-    tt::ExpectGoldenLog(Run(), std::string(KORVELTA_SOURCE_DIR) +
+    et::ExpectGoldenLog(Run(), std::string(KORVELTA_SOURCE_DIR) +
                                    "/effects/globe/tests/golden/part_globe.framelog");
 }
 
 TEST(PartGlobeKeys, EscAndF10EndItAtAnyMoment) {
-    tt::ExpectKeysEndTheRun("korvelt7.dat", {20, 150, 300, 430});
+    et::ExpectKeysEndTheRun("korvelt7.dat", {20, 150, 300, 430}, et::Start::alone);
 }
 
 TEST(PartGlobeKeys, AMissingArchiveIsAFileError) {
-    const std::string dir = tt::ShowDir("globe-no-archive", {"korvelt7.dat"});
-    const ts::RunOutput run = ts::run_headless(dir, "korvelt7.dat", {"DemoRun"});
+    const ts::RunOutput run = et::RunWithoutArchive("globe-no-archive", "korvelt7.dat");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("File Error !"), std::string::npos) << run.out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/effect_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -14,6 +15,8 @@ namespace ts = testing_support;
 namespace fs = std::filesystem;
 
 constexpr const char* kSlot = "korvelt2.dat";
+// A key ends the part within this many frames.
+constexpr int kKeyFrames = 8;
 
 std::string grains_dir(const std::string& name) {
     const std::string dir = ts::fresh_dir(name);
@@ -151,19 +154,8 @@ TEST(PartGrains, Takes3999GrainsAndEndsWithTooManyGrainsAtThe4000th) {
 TEST(PartGrains, EscAndF10EndItInEveryPhase) {
     // The fades, a pause, the falling and rising grains (interrupts held off around each
     // retrace wait), the shutter.
-    for (const int frame : {40, 160, 330, 700, 930}) {
-        for (const auto& [key, code] : {std::pair{"esc", 11}, std::pair{"f10", 10}}) {
-            const std::string dir = grains_dir("grains-keys");
-            const std::string number = std::to_string(frame);
-            const std::string keys = "@" + number + ":" + key;
-            const std::string log = dir + "/frames.log";
-            const ts::RunOutput run =
-                ts::run_headless(dir, kSlot, {}, {"--keys", keys, "--frame-log", log});
-            EXPECT_EQ(run.exit_code, code) << key << " at frame " << frame;
-            EXPECT_LE(ts::read_frame_log(log).size(), static_cast<size_t>(frame + 8))
-                << key << " at " << frame;
-        }
-    }
+    effect_test::ExpectKeysEndTheRun(kSlot, {40, 160, 330, 700, 930}, effect_test::Start::alone,
+                                     kKeyFrames);
 }
 
 TEST(PartGrains, MissingResourcesEndWithFileErrorAndCodeOne) {
@@ -186,12 +178,9 @@ TEST(PartGrains, MissingResourcesEndWithFileErrorAndCodeOne) {
 TEST(PartGrains, FramesMatchTheGoldenLogAndBuffersAreReleasedInOrder) {
     const std::string dir = grains_dir("grains-golden");
     const std::string log = dir + "/frames.log";
-    const std::string heap = dir + "/heap.log";
-    setenv("KORVELTA_HEAP_LOG", heap.c_str(), 1);
-    const ts::RunOutput run = ts::run_headless(dir, kSlot, {}, {"--frame-log", log});
-    unsetenv("KORVELTA_HEAP_LOG");
-    ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(ts::read_file(heap), "768\n768\n64000\n");
+    const ts::HeapRun run = ts::run_headless_with_heap_log(dir, kSlot, {}, {"--frame-log", log});
+    ASSERT_EQ(run.output.exit_code, 0);
+    EXPECT_EQ(run.heap, "768\n768\n64000\n");
     const std::string golden =
         std::string(KORVELTA_SOURCE_DIR) + "/effects/grains/tests/golden/part_grains.log";
     ts::expect_golden(ts::read_file(log), golden);

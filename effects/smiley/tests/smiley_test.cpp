@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "effects/ball/tests/recorded_suite.h"
 #include "effects/smiley/smiley_scene.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<uint8_t> Widened(std::vector<uint8_t> palette) {
 
 struct PartSmiley : ::testing::Test {
     const RecordedRun* run_ = nullptr;
-    void SetUp() override { run_ = &effect_test::SuiteRun("korvel14.dat"); }
+    void SetUp() override { run_ = &effect_test::SharedRun("korvel14.dat"); }
 };
 
 TEST_F(PartSmiley, Runs414FramesAndTurnsToTheSecondPaletteAfterFrame200) {
@@ -63,7 +63,7 @@ TEST_F(PartSmiley, GoldenFrameLog) {
 }
 
 TEST(PartSmileyKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvel14.dat", {5, 201, 410});
+    effect_test::ExpectKeysEndTheRun("korvel14.dat", {5, 201, 410}, effect_test::Start::demo_run);
 }
 
 TEST(PartSmileyMissing, ArchiveOrResourceMissingEndsAtOnceWithZero) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "effects/cubes/tests/effect_run.h"
 #include "effects/sphere/sphere_scene.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(PartSphereFailures, MissingArchiveEndsWithOneAndNoMessage) {
 }
 
 TEST(PartSphereKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvelt9.dat", {3, 50, 90});
+    effect_test::ExpectKeysEndTheRun("korvelt9.dat", {3, 50, 90}, effect_test::Start::demo_run);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "effects/ball/tests/recorded_suite.h"
 #include "effects/stripes/stripes_scene.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using effect_test::RecordedRun;
 
 struct PartStripes : ::testing::Test {
     const RecordedRun* run_ = nullptr;
-    void SetUp() override { run_ = &effect_test::SuiteRun("korvel12.dat"); }
+    void SetUp() override { run_ = &effect_test::SharedRun("korvel12.dat"); }
 };
 
 TEST_F(PartStripes, Runs97FramesAndLeavesNothingOnTheScreen) {
@@ -43,7 +43,7 @@ TEST_F(PartStripes, GoldenFrameLog) {
 }
 
 TEST(PartStripesKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvel12.dat", {5, 50, 90});
+    effect_test::ExpectKeysEndTheRun("korvel12.dat", {5, 50, 90}, effect_test::Start::demo_run);
 }
 
 uint8_t FaceNumber(int face, int32_t) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/effect_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -14,6 +15,8 @@ namespace ts = testing_support;
 namespace fs = std::filesystem;
 
 constexpr const char* kSlot = "korvel18.dat";
+// A key ends the part within this many frames.
+constexpr int kKeyFrames = 8;
 constexpr double kSecondsPerFrame = 1796.0 / 125875.0;
 
 std::string swing_dir(const std::string& name) {
@@ -124,19 +127,8 @@ TEST(PartSwing, APauseAcrossMidnightLastsAsLong) {
 
 TEST(PartSwing, EscAndF10EndItInEveryPhase) {
     // Swinging in, wagging, resting, melting.
-    for (const int frame : {30, 110, 200, 350}) {
-        for (const auto& [key, code] : {std::pair{"esc", 11}, std::pair{"f10", 10}}) {
-            const std::string dir = swing_dir("swing-keys");
-            const std::string number = std::to_string(frame);
-            const std::string keys = "@" + number + ":" + key;
-            const std::string log = dir + "/frames.log";
-            const ts::RunOutput run =
-                ts::run_headless(dir, kSlot, {}, {"--keys", keys, "--frame-log", log});
-            EXPECT_EQ(run.exit_code, code) << key << " at frame " << frame;
-            EXPECT_LE(ts::read_frame_log(log).size(), static_cast<size_t>(frame + 8))
-                << key << " at " << frame;
-        }
-    }
+    effect_test::ExpectKeysEndTheRun(kSlot, {30, 110, 200, 350}, effect_test::Start::alone,
+                                     kKeyFrames);
 }
 
 TEST(PartSwing, MissingArchiveEndsWithOneAndAMissingPictureWithFileError) {
@@ -158,12 +150,9 @@ TEST(PartSwing, MissingArchiveEndsWithOneAndAMissingPictureWithFileError) {
 TEST(PartSwing, FramesMatchTheGoldenLogAndBuffersAreReleasedInOrder) {
     const std::string dir = swing_dir("swing-golden");
     const std::string log = dir + "/frames.log";
-    const std::string heap = dir + "/heap.log";
-    setenv("KORVELTA_HEAP_LOG", heap.c_str(), 1);
-    const ts::RunOutput run = ts::run_headless(dir, kSlot, {}, {"--frame-log", log});
-    unsetenv("KORVELTA_HEAP_LOG");
-    ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(ts::read_file(heap), "768\n64000\n");
+    const ts::HeapRun run = ts::run_headless_with_heap_log(dir, kSlot, {}, {"--frame-log", log});
+    ASSERT_EQ(run.output.exit_code, 0);
+    EXPECT_EQ(run.heap, "768\n64000\n");
     const std::string golden =
         std::string(KORVELTA_SOURCE_DIR) + "/effects/swing/tests/golden/part_swing.log";
     ts::expect_golden(ts::read_file(log), golden);

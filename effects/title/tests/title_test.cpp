@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "effects/globe/tests/texture_run.h"
 #include "effects/title/title_logo.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
-namespace tt = texture_test;
+namespace et = effect_test;
 namespace ts = testing_support;
-namespace fs = std::filesystem;
 
 constexpr int kScreen = 64000;
 
@@ -55,35 +53,14 @@ TEST(TitleFrames, Run431FramesAndEndFacingTheViewerAtTheTop) {
     EXPECT_EQ(logo.D, 138);
 }
 
-// Mode 13h once, then the programs with "DemoRun", as the loader runs them.
-tt::RecordedRun RunInSequence(const std::string& name, const std::vector<std::string>& programs) {
-    std::vector<std::string> files = tt::kArchive;
-    files.insert(files.end(), programs.begin(), programs.end());
-    const std::string dir = tt::ShowDir(name, files);
-    fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/demo_sequence", dir + "/sequence.exe");
-    return tt::RunRecorded(dir, "sequence.exe", programs);
-}
-
-std::vector<uint8_t> MovedDownBackground() {
-    const std::string map = ts::built_resource("backgr.map");
-    std::vector<uint8_t> shown(kScreen, 0);
-    for (int i = 50 * 320; i < 199 * 320; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i - 50 * 320]);
-    }
-    for (int i = 199 * 320; i < kScreen; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i]);
-    }
-    return shown;
-}
-
 TEST(PartTitle, UnderTheLoaderItsLastFrameStaysWithItsPalette) {
-    const tt::RecordedRun run = RunInSequence("title-sequence", {"korvelt3.dat"});
+    const et::RecordedRun run = et::RunInSequence("title-sequence", {"korvelt3.dat"});
     ASSERT_EQ(run.output.exit_code, 0) << run.output.err;
     EXPECT_EQ(ts::read_file(run.dir + "/sequence.txt"), "korvelt3.dat 0 0000\n");
     const ts::Picture last = run.Frame(run.FrameCount() - 1);
     ASSERT_TRUE(last.indexed);
-    EXPECT_TRUE(tt::ShowsPalette(last, ts::built_resource("backgr.map").substr(0, 768)));
-    const std::vector<uint8_t> background = MovedDownBackground();
+    EXPECT_TRUE(et::ShowsPalette(last, ts::built_resource("backgr.map").substr(0, 768)));
+    const std::vector<uint8_t> background = et::MovedDownBackground();
     int left = 320, right = -1, top = 200, bottom = -1;
     for (int i = 0; i < kScreen; ++i) {
         const uint8_t p = last.pixels[i];
@@ -106,14 +83,13 @@ TEST(PartTitle, UnderTheLoaderItsLastFrameStaysWithItsPalette) {
     EXPECT_LE(top, 11);
     EXPECT_LE(bottom, 68);
     EXPECT_GE(bottom, 65);
-    tt::ExpectGoldenLog(
+    et::ExpectGoldenLog(
         run, std::string(KORVELTA_SOURCE_DIR) + "/effects/title/tests/golden/part_title.framelog");
 }
 
 TEST(PartTitle, AloneItShows431FramesOfFlightAfterTheFadeIn) {
-    std::vector<std::string> files = tt::kArchive;
-    files.push_back("korvelt3.dat");
-    const tt::RecordedRun run = tt::RunRecorded(tt::ShowDir("title-alone", files), "korvelt3.dat");
+    const std::vector<std::string> files = et::WithArchive("korvelt3.dat");
+    const et::RecordedRun run = et::RunRecorded(et::ShowDir("title-alone", files), "korvelt3.dat");
     ASSERT_EQ(run.output.exit_code, 0);
     // The fade's first step shows at one retrace, its 64th 63 retraces later together with
     // the first flight frame; the last flight frame is the first showing the final picture.
@@ -146,12 +122,11 @@ TEST(PartTitle, AloneItShows431FramesOfFlightAfterTheFadeIn) {
 }
 
 TEST(PartTitleKeys, EscAndF10EndItAtAnyMoment) {
-    tt::ExpectKeysEndTheRun("korvelt3.dat", {20, 200, 480});
+    et::ExpectKeysEndTheRun("korvelt3.dat", {20, 200, 480}, et::Start::alone);
 }
 
 TEST(PartTitleKeys, AMissingArchiveIsAFileError) {
-    const std::string dir = tt::ShowDir("title-no-archive", {"korvelt3.dat"});
-    const ts::RunOutput run = ts::run_headless(dir, "korvelt3.dat", {"DemoRun"});
+    const ts::RunOutput run = et::RunWithoutArchive("title-no-archive", "korvelt3.dat");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("File Error !"), std::string::npos) << run.out;
 }

@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "effects/globe/tests/texture_run.h"
 #include "effects/tumble/tumble_logo.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
-namespace tt = texture_test;
+namespace et = effect_test;
 namespace ts = testing_support;
-namespace fs = std::filesystem;
 
 constexpr int kScreen = 64000;
 constexpr uint8_t kFirstLogoEntry = 192;
@@ -49,7 +47,7 @@ std::vector<uint8_t> Pixels(const ts::Picture& p) {
 }
 
 // The first frame in which the logo's entries show, from `from` on.
-int FirstLogoFrame(const tt::RecordedRun& run, int from) {
+int FirstLogoFrame(const et::RecordedRun& run, int from) {
     for (int f = from; f < run.FrameCount(); ++f) {
         const ts::Picture frame = run.Frame(f);
         for (const uint8_t p : frame.pixels) {
@@ -74,28 +72,13 @@ void ExpectLogoOver(const ts::Picture& frame, const std::vector<uint8_t>& backgr
     EXPECT_GT(logo, 200);
 }
 
-std::vector<uint8_t> MovedDownBackground() {
-    const std::string map = ts::built_resource("backgr.map");
-    std::vector<uint8_t> shown(kScreen, 0);
-    for (int i = 50 * 320; i < 199 * 320; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i - 50 * 320]);
-    }
-    for (int i = 199 * 320; i < kScreen; ++i) {
-        shown[i] = static_cast<uint8_t>(map[768 + i]);
-    }
-    return shown;
-}
-
 constexpr int kMidFall = 150;  // frames after the logo first shows
 
 TEST(PartTumble, AfterTheTitleItFallsOverTheTitlesLastFrame) {
     const std::vector<std::string> programs = {"korvelt3.dat", "korvelt4.dat"};
-    std::vector<std::string> files = tt::kArchive;
-    files.insert(files.end(), programs.begin(), programs.end());
-    const std::string dir = tt::ShowDir("tumble-after-title", files);
-    fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/demo_sequence", dir + "/sequence.exe");
-    const tt::RecordedRun run = tt::RunRecorded(dir, "sequence.exe", programs);
-    ASSERT_EQ(ts::read_file(dir + "/sequence.txt"), "korvelt3.dat 0 0000\nkorvelt4.dat 0 0000\n");
+    const et::RecordedRun run = et::RunInSequence("tumble-after-title", programs);
+    ASSERT_EQ(ts::read_file(run.dir + "/sequence.txt"),
+              "korvelt3.dat 0 0000\nkorvelt4.dat 0 0000\n");
 
     const int first = FirstLogoFrame(run, 0);
     ASSERT_GT(first, 0);
@@ -106,22 +89,21 @@ TEST(PartTumble, AfterTheTitleItFallsOverTheTitlesLastFrame) {
     EXPECT_TRUE(std::equal(title_last.palette.begin(),
                            title_last.palette.begin() + kFirstLogoEntry * 3,
                            falling.palette.begin()));
-    tt::ExpectGoldenLog(run, std::string(KORVELTA_SOURCE_DIR) +
+    et::ExpectGoldenLog(run, std::string(KORVELTA_SOURCE_DIR) +
                                  "/effects/tumble/tests/golden/part_tumble.framelog");
 }
 
 TEST(PartTumble, AloneItBuildsTheBackgroundFromThePicture) {
-    std::vector<std::string> files = tt::kArchive;
-    files.push_back("korvelt4.dat");
-    const tt::RecordedRun run = tt::RunRecorded(tt::ShowDir("tumble-alone", files), "korvelt4.dat");
+    const std::vector<std::string> files = et::WithArchive("korvelt4.dat");
+    const et::RecordedRun run = et::RunRecorded(et::ShowDir("tumble-alone", files), "korvelt4.dat");
     ASSERT_EQ(run.output.exit_code, 0);
     const int first = FirstLogoFrame(run, 0);
     ASSERT_GT(first, 0);
-    ExpectLogoOver(run.Frame(first + kMidFall), MovedDownBackground());
+    ExpectLogoOver(run.Frame(first + kMidFall), et::MovedDownBackground());
 }
 
 TEST(PartTumble, AShortReadOfTheLogoGoesUnnoticed) {
-    const std::string dir = tt::ShowDir("tumble-short", {"korvelt4.dat"});
+    const std::string dir = et::ShowDir("tumble-short", {"korvelt4.dat"});
     const std::string drune = ts::built_resource("drune.dat");
     ts::write_archive(dir, {{"backgr.map", ts::built_resource("backgr.map")},
                             {"drune.dat", drune.substr(0, 768 + 1000)}});
@@ -131,11 +113,11 @@ TEST(PartTumble, AShortReadOfTheLogoGoesUnnoticed) {
 }
 
 TEST(PartTumbleKeys, EscAndF10EndItAtAnyMoment) {
-    tt::ExpectKeysEndTheRun("korvelt4.dat", {5, 180, 380});
+    et::ExpectKeysEndTheRun("korvelt4.dat", {5, 180, 380}, et::Start::alone);
 }
 
 TEST(PartTumbleKeys, AMissingPictureAloneIsAFileError) {
-    const std::string dir = tt::ShowDir("tumble-no-picture", {"korvelt4.dat"});
+    const std::string dir = et::ShowDir("tumble-no-picture", {"korvelt4.dat"});
     ts::write_archive(dir, {{"drune.dat", ts::built_resource("drune.dat")}});
     const ts::RunOutput alone = ts::run_headless(dir, "korvelt4.dat");
     EXPECT_EQ(alone.exit_code, 1);

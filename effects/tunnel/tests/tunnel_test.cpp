@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "effects/ball/tests/recorded_suite.h"
 #include "effects/tunnel/tunnel_scene.h"
+#include "tests/support/effect_run.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using effect_test::RecordedRun;
 
 struct PartTunnel : ::testing::Test {
     const RecordedRun* run_ = nullptr;
-    void SetUp() override { run_ = &effect_test::SuiteRun("korvel15.dat"); }
+    void SetUp() override { run_ = &effect_test::SharedRun("korvel15.dat"); }
 };
 
 enum class Change { none, rise, fall };
@@ -93,20 +93,17 @@ TEST_F(PartTunnel, GoldenFrameLog) {
 }
 
 TEST(PartTunnelKeys, EscAndF10EndItAtAnyMoment) {
-    effect_test::ExpectKeysEndTheRun("korvel15.dat", {5, 120, 350});
+    effect_test::ExpectKeysEndTheRun("korvel15.dat", {5, 120, 350}, effect_test::Start::demo_run);
 }
 
 // The exit releases the two palettes only; the work buffer stays to the end.
 TEST(PartTunnelExit, ReleasesTheTwoPalettes) {
     const std::string dir = ts::fresh_dir("tunnel-heap");
     ts::copy_from_show(dir, {"korvel15.dat"});
-    const std::string log = dir + "/heap.log";
-    setenv("KORVELTA_HEAP_LOG", log.c_str(), 1);
-    const ts::RunOutput run =
-        ts::run_headless(dir, "korvel15.dat", {"DemoRun"}, {"--keys", "@100:esc"});
-    unsetenv("KORVELTA_HEAP_LOG");
-    EXPECT_EQ(run.exit_code, 11);
-    EXPECT_EQ(ts::read_file(log), "768\n768\n");
+    const ts::HeapRun run =
+        ts::run_headless_with_heap_log(dir, "korvel15.dat", {"DemoRun"}, {"--keys", "@100:esc"});
+    EXPECT_EQ(run.output.exit_code, 11);
+    EXPECT_EQ(run.heap, "768\n768\n");
 }
 
 // Through the zoom, the snake and beyond, a ring that reaches the viewer goes to the far end

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "bench/effects/scroller_machine.h"
 #include "effects/announce/announce_scroller.h"
-#include "effects/credits/bench/frame_timing.h"
 #include "pc/vga.h"
 
 namespace {

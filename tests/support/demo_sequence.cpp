@@ -1,4 +1,4 @@
-// A stand-in for the loader in the tests of the textured effects: sets mode 13h once, then
+// A stand-in for the loader in the tests of the effects: sets mode 13h once, then
 // runs each program named on its command line with the tail "DemoRun", one after the other,
 // as the show does, and writes each child's exit word to "sequence.txt". After each child one
 // retrace passes, so the picture it left becomes a frame.

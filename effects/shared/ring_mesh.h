@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "effects/ball/quad_mesh.h"
+#include "effects/shared/quad_mesh.h"
 
 namespace mesh {
 

@@ -1,4 +1,4 @@
-#include "effects/ball/ring_mesh.h"
+#include "effects/shared/ring_mesh.h"
 
 #include "effects/shared/angles.h"
 #include "effects/shared/int16_math.h"

@@ -1,4 +1,4 @@
-#include "effects/ball/quad_mesh.h"
+#include "effects/shared/quad_mesh.h"
 
 #include "effects/shared/depth_order.h"
 #include "effects/shared/int16_math.h"

@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "effects/credits/bench/frame_timing.h"
+#include "bench/effects/scroller_machine.h"
 #include "effects/credits/credits_scroller.h"
 #include "effects/credits/credits_text.h"
 #include "effects/credits/unchained_vga.h"
 #include "effects/shared/palette_fade.h"
 #include "effects/shared/random.h"
+#include "runtime/video.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_CreditsFrame(benchmark::State& state) {
             } else {
                 credits::UpdateStars(scroller.stars, scroller.display_row);
                 fx::FadeOutStep(palette.data());
-                credits::WritePalette(palette.data());
+                runtime::WritePalette(palette.data());
             }
             return ++frame < kPictureRows + kTextRows + kFadeSteps;
         });
