@@ -17,6 +17,7 @@
 #include "host/frame_image.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
+#include "host/window_notice.h"
 #include "pc/frame_ring.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -96,6 +97,7 @@ void present() {
         return;
     }
     sharp_scale(g_scale, g_frame->pixels, colours, static_cast<uint8_t*>(pixels), pitch);
+    draw_window_notice(static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
     SDL_UnlockTexture(g_output);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
@@ -110,16 +112,17 @@ bool show_newest() {
         return false;
     }
     const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
-    if (slot.number == g_shown || !pc::read_frame_slot(slot, *g_frame)) {
+    bool changed = false;
+    if (slot.number != g_shown && pc::read_frame_slot(slot, *g_frame)) {
+        g_shown = g_frame->number;
+        // A picture that did not change since the last one shown is not drawn again.
+        const uint64_t hash = frame_hash(*g_frame);
+        changed = hash != g_shown_hash;
+        g_shown_hash = hash;
+    }
+    if (!changed && !(g_shown >= 0 && window_notice_due())) {
         return false;
     }
-    g_shown = g_frame->number;
-    // A picture that did not change since the last one shown is not drawn again.
-    const uint64_t hash = frame_hash(*g_frame);
-    if (hash == g_shown_hash) {
-        return false;
-    }
-    g_shown_hash = hash;
     present();
     return true;
 }
