@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/audio_device.h"
+#include "host/chapters.h"
 #include "host/options.h"
 #include "host/recorder.h"
 #include "host/video_encoder.h"
@@ -26,6 +27,7 @@
 #include "pc/futex.h"
 #include "pc/key_script.h"
 #include "pc/machine.h"
+#include "pc/program_starts.h"
 #include "pc/run_control.h"
 #include "pc/sound_output.h"
 
@@ -84,6 +86,7 @@ pid_t start_program(const host::Options& options, const std::string& program,
     if (child != 0) {
         return child;
     }
+    pc::note_program_start(program);
     if (chdir(dir.c_str()) != 0) {
         std::fprintf(stderr, "pcrun: cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
         _exit(kExitUsage);
@@ -129,6 +132,7 @@ struct RunResult {
     int status = 0;
     bool time_limit = false;
     bool interrupted = false;
+    bool quit = false;  // the user closed the window or pressed Ctrl+F9
 };
 
 RunResult wait_headless(pid_t child, bool progress) {
@@ -156,11 +160,21 @@ RunResult wait_headless(pid_t child, bool progress) {
     return result;
 }
 
+// The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
+// exit code stays the program's.
+void keep_last_screen() {
+    host::window_set_title("Korvelta: the show has ended (a key, Ctrl+F9 or closing ends it)");
+    host::window_take_key_press();
+    while (host::window_pump(50) && !host::window_take_key_press() && g_signal == 0) {
+    }
+}
+
 RunResult wait_window(pid_t child) {
     RunResult result;
     for (;;) {
         const pid_t done = waitpid(child, &result.status, WNOHANG);
         if (done == child) {
+            keep_last_screen();
             break;
         }
         const bool keep = host::window_pump(5);
@@ -169,6 +183,7 @@ RunResult wait_window(pid_t child) {
         if (!keep || g_signal != 0 || over_time || pc::m().clock.stop.load()) {
             result.time_limit = over_time || pc::m().clock.stop.load();
             result.interrupted = g_signal != 0;
+            result.quit = !keep;
             kill(child, SIGKILL);
             waitpid(child, &result.status, 0);
             break;
@@ -186,6 +201,7 @@ struct Run {
     bool temporary_record = false;
     host::Recorder recorder;
     RunResult result;
+    int64_t first_frame = 0;  // --start-at: the outputs begin here
 };
 
 // Each stage returns an exit code when the run ends there, nothing when it goes on.
@@ -304,9 +320,128 @@ StageEnd open_outputs(Run& run) {
                                                   : run.record_dir + "/audio.wav";
     settings.every_frame = options.headless;
     settings.drain_sound = options.headless;
+    settings.first_frame = run.first_frame;
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
         !run.record_dir.empty()) {
         host::recorder_start(run.recorder, settings);
+    }
+    return std::nullopt;
+}
+
+// Headless: the screen the program left stays in every output a while longer.
+void hold_last_screen(int64_t hold_ns) {
+    int64_t until = pc::now_ns() + hold_ns;
+    const int64_t limit = pc::m().config.max_machine_ns;
+    if (limit > 0) {
+        until = std::min(until, limit - 1);
+    }
+    if (until > pc::now_ns()) {
+        pc::advance_to(until);
+    }
+}
+
+// A straight headless run of the same program with the same keys, in a process of its own:
+// it finds the run's chapters and its last frame. Nothing of it is shown or written.
+void survey_child(const Run& run, int report) {
+    std::freopen("/dev/null", "w", stdout);
+    Run straight;
+    straight.options = run.options;
+    straight.program = run.program;
+    straight.dir = run.dir;
+    host::Options& o = straight.options;
+    o.headless = true;
+    o.progress = false;
+    o.record_dir.clear();
+    o.video_file.clear();
+    o.frame_log.clear();
+    o.wav_file.clear();
+    if (build_machine(straight)) {
+        _exit(kExitHostFailure);
+    }
+    pc::start_clock();
+    pc::bios_set_video_mode(pc::kTextMode3);
+    pc::publish_first_frame();
+    host::recorder_start(straight.recorder, {});
+    const pid_t child = start_program(o, straight.program, straight.dir);
+    if (child < 0) {
+        _exit(kExitHostFailure);
+    }
+    wait_headless(child, false);
+    host::recorder_finish(straight.recorder);
+    const pc::ProgramStarts& starts = pc::m().program_starts;
+    const int64_t header[2] = {std::min(starts.count.load(), pc::kMaxProgramStarts),
+                               pc::m().clock.last_frame.load()};
+    const bool sent = write(report, header, sizeof header) == sizeof header &&
+                      write(report, starts.starts, sizeof(pc::ProgramStart) * header[0]) ==
+                          static_cast<ssize_t>(sizeof(pc::ProgramStart) * header[0]);
+    _exit(sent ? 0 : kExitHostFailure);
+}
+
+bool read_all(int fd, void* to, size_t bytes) {
+    auto* at = static_cast<char*>(to);
+    while (bytes > 0) {
+        const ssize_t n = read(fd, at, bytes);
+        if (n <= 0) {
+            return false;
+        }
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool survey(const Run& run, host::RunSurvey& out) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        return false;
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_fds[0]);
+        survey_child(run, pipe_fds[1]);
+    }
+    close(pipe_fds[1]);
+    int64_t header[2] = {};
+    std::vector<pc::ProgramStart> starts;
+    bool ok = child > 0 && read_all(pipe_fds[0], header, sizeof header) && header[0] >= 0 &&
+              header[0] <= pc::kMaxProgramStarts;
+    if (ok) {
+        starts.resize(static_cast<size_t>(header[0]));
+        ok = read_all(pipe_fds[0], starts.data(), sizeof(pc::ProgramStart) * starts.size());
+    }
+    close(pipe_fds[0]);
+    int status = 0;
+    if (child > 0) {
+        waitpid(child, &status, 0);
+    }
+    if (!ok) {
+        return false;
+    }
+    out.chapters = host::chapters_of(starts.data(), starts.size());
+    out.last_frame = header[1];
+    return true;
+}
+
+// --chapters and --start-at: what a straight run does, found before anything is shown.
+StageEnd survey_if_asked(Run& run) {
+    const host::Options& options = run.options;
+    if (!options.chapters && !options.start_at.set) {
+        return std::nullopt;
+    }
+    host::RunSurvey found;
+    if (!survey(run, found)) {
+        std::fprintf(stderr, "pcrun: the straight run to find the chapters failed\n");
+        return kExitHostFailure;
+    }
+    if (options.chapters) {
+        std::fputs(host::chapters_text(found.chapters).c_str(), stdout);
+        return 0;
+    }
+    const std::string error = host::resolve_start_point(options.start_at, found, run.first_frame);
+    if (!error.empty()) {
+        std::fprintf(stderr, "pcrun: %s\n", error.c_str());
+        return kExitUsage;
     }
     return std::nullopt;
 }
@@ -321,6 +456,9 @@ StageEnd run_program(Run& run) {
     }
     const bool progress = options.progress && options.headless && isatty(STDERR_FILENO);
     run.result = options.headless ? wait_headless(child, progress) : wait_window(child);
+    if (options.headless && !run.result.interrupted && !run.result.time_limit) {
+        hold_last_screen(options.hold_ns);
+    }
     if (progress) {
         print_progress(true);
     }
@@ -342,6 +480,9 @@ void print_stats(const Run& run) {
 }
 
 int program_exit_code(const RunResult& result) {
+    if (result.quit) {
+        return 0;
+    }
     if (result.interrupted) {
         return 128 + g_signal;
     }
@@ -394,6 +535,9 @@ int finish(Run& run) {
 int main(int argc, char** argv) {
     Run run;
     if (StageEnd end = parse_command_line(argc, argv, run)) {
+        return *end;
+    }
+    if (StageEnd end = survey_if_asked(run)) {
         return *end;
     }
     if (StageEnd end = build_machine(run)) {

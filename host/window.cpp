@@ -1,7 +1,8 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
 // fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
 // window size.
-// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits.
+// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits;
+// the transport's keys (host/transport.h).
 #include "host/window.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include "host/frame_image.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
+#include "host/transport.h"
 #include "host/window_notice.h"
 #include "pc/frame_ring.h"
 #include "pc/keyboard.h"
@@ -36,6 +38,7 @@ uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
 int g_screenshots = 0;
+bool g_key_pressed = false;
 
 // True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
 bool emulated_gpu() {
@@ -218,7 +221,8 @@ bool window_pump(int timeout_ms) {
                         }
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9) {
                         keep = false;
-                    } else {
+                    } else if (!transport_key(e.key)) {
+                        g_key_pressed = g_key_pressed || (down && !e.key.repeat);
                         pass_key(e.key, !down);
                     }
                     break;
@@ -230,6 +234,18 @@ bool window_pump(int timeout_ms) {
     }
     show_newest();
     return keep;
+}
+
+void window_set_title(const std::string& title) {
+    if (g_window != nullptr) {
+        SDL_SetWindowTitle(g_window, title.c_str());
+    }
+}
+
+bool window_take_key_press() {
+    const bool pressed = g_key_pressed;
+    g_key_pressed = false;
+    return pressed;
 }
 
 void window_close() {

@@ -28,6 +28,53 @@ void sleep_until_host(int64_t host_ns) {
     }
 }
 
+// A sleep at a rate other than real time is cut into slices, so a new rate is seen soon.
+constexpr int64_t kRateSliceNs = 5 * kNsPerMillisecond;
+
+struct RateAnchor {
+    int64_t machine_ns = 0;
+    int64_t host_ns = 0;
+    int32_t eighths = kRealTimeRate;
+};
+
+RateAnchor read_rate() {
+    const ClockState& clock = m().clock;
+    for (;;) {
+        const uint32_t before = clock.rate_sequence.load();
+        RateAnchor a{clock.rate_machine_ns.load(), clock.rate_host_ns.load(),
+                     clock.rate_eighths.load()};
+        if ((before & 1) == 0 && clock.rate_sequence.load() == before) {
+            return a;
+        }
+    }
+}
+
+void write_rate(const RateAnchor& a) {
+    ClockState& clock = m().clock;
+    clock.rate_sequence.fetch_add(1);
+    clock.rate_machine_ns.store(a.machine_ns);
+    clock.rate_host_ns.store(a.host_ns);
+    clock.rate_eighths.store(a.eighths);
+    clock.rate_sequence.fetch_add(1);
+}
+
+int64_t machine_at_host(const RateAnchor& a, int64_t host_ns) {
+    return a.machine_ns + (host_ns - a.host_ns) * a.eighths / kRealTimeRate;
+}
+
+// The host time at which machine time reaches time_ns; away from real time, a slice at most.
+int64_t host_when(int64_t time_ns) {
+    const RateAnchor a = read_rate();
+    if (a.eighths == kRealTimeRate) {
+        return a.host_ns + (time_ns - a.machine_ns);
+    }
+    const int64_t slice_end = host_monotonic_ns() + kRateSliceNs;
+    if (a.eighths == 0) {
+        return slice_end;
+    }
+    return std::min(slice_end, a.host_ns + (time_ns - a.machine_ns) * kRealTimeRate / a.eighths);
+}
+
 void check_time_limit(int64_t time_ns) {
     const int64_t limit = m().config.max_machine_ns;
     if (limit > 0 && time_ns >= limit) {
@@ -63,7 +110,6 @@ void advance_virtual(int64_t target_ns) {
 }
 
 void advance_real(int64_t target_ns, bool stop_on_key) {
-    ClockState& clock = m().clock;
     const uint32_t arrivals = m().keyboard.arrivals.load();
     for (;;) {
         publish_due_frames();
@@ -76,10 +122,12 @@ void advance_real(int64_t target_ns, bool stop_on_key) {
             return;
         }
         const int64_t wake = std::min(target_ns, retrace_time_ns(frame_at(now) + 1));
+        const int64_t host_wake = host_when(wake);
         if (stop_on_key) {
-            futex_wait_for(&m().keyboard.arrivals, arrivals, wake - now);
+            futex_wait_for(&m().keyboard.arrivals, arrivals,
+                           std::max<int64_t>(host_wake - host_monotonic_ns(), 0));
         } else {
-            sleep_until_host(clock.host_epoch_ns + wake);
+            sleep_until_host(host_wake);
         }
     }
 }
@@ -118,13 +166,31 @@ int64_t now_ns() {
     if (mach.config.headless) {
         return mach.clock.virtual_ns.load();
     }
-    return host_monotonic_ns() - mach.clock.host_epoch_ns;
+    return machine_at_host(read_rate(), host_monotonic_ns());
 }
 
 void start_clock() {
     m().clock.host_epoch_ns = host_monotonic_ns();
     m().clock.virtual_ns.store(0);
     m().clock.last_frame.store(-1);
+    write_rate({0, m().clock.host_epoch_ns, kRealTimeRate});
+}
+
+void set_clock_rate(int32_t eighths) {
+    const int64_t host = host_monotonic_ns();
+    write_rate({machine_at_host(read_rate(), host), host, eighths});
+}
+
+int32_t clock_rate() {
+    return read_rate().eighths;
+}
+
+void step_clock_one_frame() {
+    const RateAnchor a = read_rate();
+    if (a.eighths != 0) {
+        return;
+    }
+    write_rate({retrace_time_ns(frame_at(a.machine_ns) + 1), a.host_ns, 0});
 }
 
 void publish_first_frame() {

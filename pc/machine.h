@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 7;
+inline constexpr uint32_t kMachineVersion = 8;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -117,6 +117,12 @@ struct ClockState {
     std::atomic<int64_t> wake_at_ns{INT64_MAX};
     std::atomic<int32_t> ended_pid{0};  // the program that ended last; signalled on moved
     std::atomic<uint8_t> stop{0};       // the run is over: every wait returns, programs end
+    // Real time: machine time = rate_machine_ns + (host - rate_host_ns) x rate_eighths / 8,
+    // the three read together under rate_sequence (odd while pcrun changes them).
+    std::atomic<uint32_t> rate_sequence{0};
+    std::atomic<int64_t> rate_machine_ns{0};
+    std::atomic<int64_t> rate_host_ns{0};
+    std::atomic<int32_t> rate_eighths{8};
 };
 
 enum class FrameKind : uint8_t { graphics = 0, text = 1 };
@@ -196,6 +202,20 @@ struct TimerState {
     int32_t owner_pid = 0;    // the process whose interrupt 8 vector receives the ticks
 };
 
+inline constexpr int kMaxProgramStarts = 512;
+inline constexpr int kProgramNameBytes = 16;  // a DOS file name, 8.3
+
+struct ProgramStart {
+    int64_t frame;  // the first frame after the start
+    char name[kProgramNameBytes];
+};
+
+// Every program the run has started, in order (for chapters and seeking).
+struct ProgramStarts {
+    std::atomic<int32_t> count{0};
+    ProgramStart starts[kMaxProgramStarts];
+};
+
 struct Machine {
     uint32_t magic;
     uint32_t version;
@@ -211,6 +231,7 @@ struct Machine {
     TimerState timer;
     SoundCardState sound_card;
     KeyScript script;
+    ProgramStarts program_starts;
     char environment_ultrasnd[64] = {};
     char record_dir[kPathBytes] = {};
     alignas(64) uint8_t vga_memory[kVgaMemoryBytes];

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/faults/fault_run.h"
@@ -110,6 +111,9 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     if (display.name.empty()) {
         GTEST_SKIP() << "no Xvfb";
     }
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no xdotool";
+    }
     const std::string dir = faults::show_copy("no-audio");
     faults::Run run;
     run.dir = dir;
@@ -118,7 +122,15 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     run.unset_env = kNoDisplay;
     run.env = {{"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
     run.options = {"--frame-log", faults::logs_of(dir) + "window.frames"};
+    // The part's last screen stays until a key: one comes once the title says so.
+    std::thread presser([&display] {
+        const std::string press = "DISPLAY=" + display.name +
+                                  " timeout 60 xdotool search --sync --name 'has ended' key space" +
+                                  " >/dev/null 2>&1";
+        (void)!std::system(press.c_str());
+    });
     const faults::Outcome out = faults::run(run);
+    presser.join();
     EXPECT_EQ(out.exit_code, 0) << out.err;
     EXPECT_NE(out.err.find("pcrun: no audio device ("), std::string::npos) << out.err;
     EXPECT_NE(out.err.find("): the show plays without sound"), std::string::npos) << out.err;

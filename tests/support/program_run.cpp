@@ -136,6 +136,15 @@ std::string built_resource(const std::string& name) {
 RunOutput run_headless(const std::string& dir, const std::string& program,
                        const std::vector<std::string>& args,
                        const std::vector<std::string>& pcrun_options) {
+    // The frames the tests keep end where the program ends, as they were recorded.
+    std::vector<std::string> options = {"--hold", "0"};
+    options.insert(options.end(), pcrun_options.begin(), pcrun_options.end());
+    return run_pcrun(dir, program, args, options);
+}
+
+RunOutput run_pcrun(const std::string& dir, const std::string& program,
+                    const std::vector<std::string>& args,
+                    const std::vector<std::string>& pcrun_options) {
     const std::string out_path = dir + "/.stdout";
     const std::string err_path = dir + "/.stderr";
     std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless",
