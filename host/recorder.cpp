@@ -68,6 +68,9 @@ void frame_loop(Recorder& r) {
         if (log != nullptr) {
             std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number),
                          frame->video_mode, static_cast<unsigned long long>(frame_hash(*frame)));
+            if (!r.settings.every_frame) {
+                std::fflush(log);  // in real time the log is watched as it grows
+            }
         }
         if (!r.settings.record_dir.empty() && !failed(r)) {
             char name[64];

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -70,6 +71,46 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+struct VirtualScreen {
+    pid_t server = -1;
+    std::string display;
+    explicit VirtualScreen(const std::string& fbdir) {
+        const int number = 90 + getpid() % 500;
+        display = ":" + std::to_string(number);
+        std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
+                                         "1280x1024x24", "-nolisten", "tcp"};
+        if (!fbdir.empty()) {
+            args.insert(args.end(), {"-fbdir", fbdir});
+        }
+        server = spawn(args, {});
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~VirtualScreen() {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+    int key(const std::string& keys) const {
+        return std::system(("DISPLAY=" + display +
+                            " timeout 10 xdotool search --sync --name Korvelta windowfocus key " +
+                            keys + " >/dev/null 2>&1")
+                               .c_str());
+    }
+};
+
+std::string last_line(const std::string& path) {
+    const std::string text = ts::read_file(path);
+    const size_t end = text.empty() ? 0 : text.size() - 1;
+    const size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+void settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+}
+
 TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "Xvfb is not installed";
@@ -85,15 +126,8 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const int number = 90 + getpid() % 500;
-    const std::string display = ":" + std::to_string(number);
-    const pid_t xvfb = spawn(
-        {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const std::string display_env = "DISPLAY=" + display;
+    const VirtualScreen screen(dir);
+    const std::string display_env = "DISPLAY=" + screen.display;
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
                             {display_env, "SDL_AUDIODRIVER=dummy"});
     // Fade-in takes 64 frames; look until the picture stands at 4:3, or the run ends.
@@ -118,13 +152,53 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
         kill(run, SIGTERM);
         waitpid(run, &status, 0);
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     ASSERT_TRUE(shown) << "no picture shown; pcrun status " << status;
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
     EXPECT_GE(w, 640);
+}
+
+// Pause holds machine time (the frame log stops), a step is one frame, resume goes on, and
+// Ctrl+F9 ends the run with exit code 0.
+TEST(Window, PauseStepResumeAndQuit) {
+    if (system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = ts::fresh_dir("window-transport");
+    ts::copy_whole_show(dir);
+    const VirtualScreen screen("");
+    const std::string log = dir + "/frames.log";
+    const pid_t run =
+        spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log", log, dir + "/korvelta.exe"},
+              {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    for (int i = 0; i < 50 && ts::read_file(log).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(screen.key("Pause"), 0);
+    settle();
+    const std::string paused = last_line(log);
+    settle();
+    EXPECT_EQ(last_line(log), paused);
+    screen.key("alt+period");
+    settle();
+    const std::string stepped = last_line(log);
+    const auto frame_of = [](const std::string& line) { return std::atoll(line.c_str()); };
+    EXPECT_EQ(frame_of(stepped), frame_of(paused) + 1);
+    screen.key("Pause");
+    settle();
+    EXPECT_GT(frame_of(last_line(log)), frame_of(stepped) + 10);
+    screen.key("ctrl+F9");
+    int status = -1;
+    for (int i = 0; i < 50 && waitpid(run, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status == -1) {
+        kill(run, SIGKILL);
+        waitpid(run, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

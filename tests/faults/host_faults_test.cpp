@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -123,13 +125,18 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     run.env = {{"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
     run.options = {"--frame-log", faults::logs_of(dir) + "window.frames"};
     // The part's last screen stays until a key: one comes once the title says so.
-    std::thread presser([&display] {
+    std::atomic<bool> ended{false};
+    std::thread presser([&display, &ended] {
         const std::string press = "DISPLAY=" + display.name +
-                                  " timeout 60 xdotool search --sync --name 'has ended' key space" +
+                                  " xdotool search --name 'has ended' windowfocus key space" +
                                   " >/dev/null 2>&1";
-        (void)!std::system(press.c_str());
+        while (!ended.load()) {
+            (void)!std::system(press.c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     });
     const faults::Outcome out = faults::run(run);
+    ended.store(true);
     presser.join();
     EXPECT_EQ(out.exit_code, 0) << out.err;
     EXPECT_NE(out.err.find("pcrun: no audio device ("), std::string::npos) << out.err;
