@@ -155,6 +155,19 @@ void audio_device_close() {
     }
 }
 
+void audio_device_hold(bool held) {
+    if (g_device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(g_device);
+    if (g_stream != nullptr) {
+        SDL_AudioStreamClear(g_stream);
+    }
+    g_playing = false;
+    SDL_UnlockAudioDevice(g_device);
+    SDL_PauseAudioDevice(g_device, held ? 1 : 0);
+}
+
 int audio_device_underruns() {
     return g_underruns.load();
 }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,14 +14,19 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/audio_device.h"
 #include "host/chapters.h"
+#include "host/frame_image.h"
 #include "host/options.h"
 #include "host/recorder.h"
+#include "host/replay_journal.h"
+#include "host/transport.h"
 #include "host/video_encoder.h"
 #include "host/window.h"
+#include "host/window_notice.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/console_font.h"
@@ -160,38 +167,6 @@ RunResult wait_headless(pid_t child, bool progress) {
     return result;
 }
 
-// The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
-// exit code stays the program's.
-void keep_last_screen() {
-    host::window_set_title("Korvelta: the show has ended (a key, Ctrl+F9 or closing ends it)");
-    host::window_take_key_press();
-    while (host::window_pump(50) && !host::window_take_key_press() && g_signal == 0) {
-    }
-}
-
-RunResult wait_window(pid_t child) {
-    RunResult result;
-    for (;;) {
-        const pid_t done = waitpid(child, &result.status, WNOHANG);
-        if (done == child) {
-            keep_last_screen();
-            break;
-        }
-        const bool keep = host::window_pump(5);
-        const int64_t limit = pc::m().config.max_machine_ns;
-        const bool over_time = limit > 0 && pc::now_ns() >= limit;
-        if (!keep || g_signal != 0 || over_time || pc::m().clock.stop.load()) {
-            result.time_limit = over_time || pc::m().clock.stop.load();
-            result.interrupted = g_signal != 0;
-            result.quit = !keep;
-            kill(child, SIGKILL);
-            waitpid(child, &result.status, 0);
-            break;
-        }
-    }
-    return result;
-}
-
 // Everything one run of pcrun holds, filled stage by stage.
 struct Run {
     host::Options options;
@@ -202,6 +177,82 @@ struct Run {
     host::Recorder recorder;
     RunResult result;
     int64_t first_frame = 0;  // --start-at: the outputs begin here
+    bool recording = false;   // the recorder runs
+};
+
+// The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
+// exit code stays the program's.
+void keep_last_screen() {
+    host::window_set_title("Korvelta: the show has ended (a key, Ctrl+F9 or closing ends it)");
+    host::window_take_key_press();
+    while (host::window_pump(50) && !host::window_take_key_press() && g_signal == 0) {
+    }
+}
+
+// Where a seek goes: a frame, or the first frame of the run's start number start_index.
+struct SeekTarget {
+    int64_t frame = -1;
+    int32_t start_index = -1;
+    int64_t search_from = 0;  // the frame a search for a start begins at
+};
+
+constexpr int64_t kPartSearchNs = 300 * pc::kNsPerSecond;
+
+constexpr int64_t kPreviousPartGraceNs = 2 * pc::kNsPerSecond;  // a second press goes further
+
+SeekTarget seek_target(host::Seek seek) {
+    const pc::Machine& mach = pc::m();
+    const int64_t now = mach.clock.last_frame.load();
+    const int64_t step = pc::frame_at(host::kSeekStepNs);
+    switch (seek) {
+        case host::Seek::back:
+            return {std::max<int64_t>(0, now - step), -1, 0};
+        case host::Seek::forward:
+            return {now + step, -1, 0};
+        case host::Seek::previous_part: {
+            const int32_t count = std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts);
+            int64_t frame = 0;
+            for (int32_t i = 0; i < count; ++i) {
+                const int64_t f = mach.program_starts.starts[i].frame;
+                if (f + pc::frame_at(kPreviousPartGraceNs) <= now) {
+                    frame = f;
+                }
+            }
+            return {frame, -1, 0};
+        }
+        case host::Seek::next_part:
+            return {-1, std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts), now};
+        case host::Seek::none:
+            break;
+    }
+    return {};
+}
+
+// While a replay runs in virtual time its frames and sound are taken and dropped: only the
+// target is shown.
+struct ReplayDrain {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    void start() {
+        thread = std::thread([this] {
+            pc::Machine& mach = pc::m();
+            uint8_t chunk[16 * 1024];
+            while (!stop.load()) {
+                const uint32_t seen = pc::wake_sequence(mach.frames.wake);
+                mach.frames.consumed.store(mach.frames.written.load());
+                pc::signal_wake(mach.frames.wake);
+                while (pc::sound_output_take(chunk, sizeof chunk) > 0) {
+                }
+                pc::signal_wake(mach.sound.wake);
+                pc::wait_wake(mach.frames.wake, seen, pc::kNsPerMillisecond);
+            }
+        });
+    }
+    void finish() {
+        stop.store(true);
+        pc::signal_wake(pc::m().frames.wake);
+        thread.join();
+    }
 };
 
 // Each stage returns an exit code when the run ends there, nothing when it goes on.
@@ -324,6 +375,7 @@ StageEnd open_outputs(Run& run) {
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
         !run.record_dir.empty()) {
         host::recorder_start(run.recorder, settings);
+        run.recording = true;
     }
     return std::nullopt;
 }
@@ -446,6 +498,181 @@ StageEnd survey_if_asked(Run& run) {
     return std::nullopt;
 }
 
+// Before a seek: a recording taken from the window stops, whole, and says so. Every recording
+// the window runs is stopped here.
+void stop_recordings_for_seek(Run& run) {
+    if (!run.recording) {
+        return;
+    }
+    const std::string error = host::recorder_finish(run.recorder);
+    run.recording = false;
+    std::fprintf(stderr, "pcrun: seeking: the recording stopped%s%s\n", error.empty() ? "" : ": ",
+                 error.c_str());
+    host::window_notice("Recording stopped for the seek");
+}
+
+// The keys of the command line and the window's journal, in time order, as one script.
+void script_the_journal(pc::KeyScript& script, const std::vector<pc::ScriptedKey>& journal) {
+    for (const pc::ScriptedKey& key : journal) {
+        if (script.count < pc::kMaxScriptedKeys) {
+            script.keys[script.count++] = key;
+        }
+    }
+    std::stable_sort(
+        script.keys, script.keys + script.count,
+        [](const pc::ScriptedKey& a, const pc::ScriptedKey& b) { return a.time_ns < b.time_ns; });
+}
+
+enum class Replayed { reached, run_ended, failed };
+
+// Ends the run's programs and starts the program again over a fresh machine in virtual time,
+// with the same keys at the same times, up to the target; then the machine goes on in real
+// time from there. answer_waits: key waits past the last key are answered as a headless run
+// answers them (the road --start-at surveyed).
+Replayed replay_to(Run& run, pid_t& child, const SeekTarget& target, bool answer_waits) {
+    stop_recordings_for_seek(run);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    host::audio_device_hold(true);
+    // The next part: the search ends at a start, or gives up a while past the live frame.
+    const int64_t until_ns = target.frame >= 0
+                                 ? pc::retrace_time_ns(target.frame)
+                                 : pc::retrace_time_ns(target.search_from) + kPartSearchNs;
+    const std::vector<pc::ScriptedKey> journal = host::journal_keys_before(until_ns);
+    run.options.headless = true;
+    const StageEnd built = build_machine(run);
+    run.options.headless = false;
+    if (built) {
+        return Replayed::failed;
+    }
+    pc::Machine& mach = pc::m();
+    script_the_journal(mach.script, journal);
+    mach.script.answer_waits = answer_waits ? 1 : 0;
+    mach.clock.replay_until_ns.store(until_ns);
+    mach.program_starts.replay_until_start = target.start_index;
+    pc::start_clock();
+    pc::bios_set_video_mode(pc::kTextMode3);
+    pc::publish_first_frame();
+    ReplayDrain drain;
+    drain.start();
+    child = start_program(run.options, run.program, run.dir);
+    Replayed result = child < 0 ? Replayed::failed : Replayed::reached;
+    while (result == Replayed::reached) {
+        const uint32_t seen = pc::wake_sequence(mach.clock.moved);
+        if (mach.clock.virtual_ns.load() >= mach.clock.replay_until_ns.load()) {
+            break;
+        }
+        if (waitpid(child, nullptr, WNOHANG) == child || g_signal != 0) {
+            result = Replayed::run_ended;
+            break;
+        }
+        pc::wait_wake(mach.clock.moved, seen, 10 * pc::kNsPerMillisecond);
+    }
+    drain.finish();
+    if (result == Replayed::reached) {
+        host::journal_add(mach.script.answers, mach.script.answered);
+        mach.script.answered = 0;
+        pc::turn_to_real_time();
+        if (host::transport_paused()) {
+            pc::set_clock_rate(0);
+        }
+    }
+    host::audio_device_hold(false);
+    return result;
+}
+
+// After a replay: the picture at the target must be the one the live run showed there.
+void check_replay(int64_t frame) {
+    const pc::FrameRing& ring = pc::m().frames;
+    auto shown = std::make_unique<pc::FrameSlot>();
+    const int64_t written = ring.written.load();
+    const std::optional<uint64_t> live = host::journal_frame_hash(frame);
+    if (frame == 0 || written == 0 || !live ||
+        !pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown) ||
+        shown->number != frame || host::frame_hash(*shown) == *live) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "pcrun: the replay shows frame %lld unlike the live run did; going on live\n",
+                 static_cast<long long>(frame));
+    host::window_notice("The replay differs from the live run here");
+}
+
+void announce_seek(const Run& run, int64_t began);
+
+void seek(Run& run, pid_t& child, host::Seek how) {
+    const int64_t began = host_ns();
+    const int64_t live_frame = pc::m().clock.last_frame.load();
+    SeekTarget target = seek_target(how);
+    Replayed done = replay_to(run, child, target, false);
+    const bool no_start =
+        target.start_index >= 0 && pc::m().program_starts.count.load() <= target.start_index;
+    if (done == Replayed::run_ended || (done == Replayed::reached && no_start)) {
+        // Nothing there (past the end, no next part): back to where the run was.
+        host::window_notice("Nothing there: the run ends before");
+        target = {live_frame, -1, 0};
+        done = replay_to(run, child, target, false);
+    }
+    if (done != Replayed::reached) {
+        std::fprintf(stderr, "pcrun: the seek failed\n");
+        return;
+    }
+    announce_seek(run, began);
+}
+
+// Where a seek went, over the picture (and with --stats how long it took, on standard error).
+void announce_seek(const Run& run, int64_t began) {
+    const int64_t frame = pc::m().clock.last_frame.load();
+    check_replay(frame);
+    char text[64];
+    const int64_t centis = pc::retrace_time_ns(frame) / (pc::kNsPerSecond / 100);
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld  frame %lld",
+                  static_cast<long long>(centis / 6000), static_cast<long long>(centis / 100 % 60),
+                  static_cast<long long>(centis % 100), static_cast<long long>(frame));
+    host::window_notice(text);
+    if (run.options.stats) {
+        std::fprintf(stderr, "pcrun: seek to %s in %.1f ms\n", text,
+                     static_cast<double>(host_ns() - began) / pc::kNsPerMillisecond);
+    }
+}
+
+RunResult wait_window(Run& run, pid_t& child) {
+    RunResult result;
+    if (run.first_frame > 0) {
+        const int64_t began = host_ns();
+        if (replay_to(run, child, {run.first_frame, -1, 0}, true) == Replayed::reached) {
+            announce_seek(run, began);
+        } else {
+            std::fprintf(stderr, "pcrun: the start at frame %lld failed\n",
+                         static_cast<long long>(run.first_frame));
+        }
+    }
+    for (;;) {
+        const pid_t done = waitpid(child, &result.status, WNOHANG);
+        if (done == child) {
+            keep_last_screen();
+            break;
+        }
+        const bool keep = host::window_pump(5);
+        const host::Seek how = host::transport_take_seek();
+        if (how != host::Seek::none && keep) {
+            seek(run, child, how);
+            continue;
+        }
+        const int64_t limit = pc::m().config.max_machine_ns;
+        const bool over_time = limit > 0 && pc::now_ns() >= limit;
+        if (!keep || g_signal != 0 || over_time || pc::m().clock.stop.load()) {
+            result.time_limit = over_time || pc::m().clock.stop.load();
+            result.interrupted = g_signal != 0;
+            result.quit = !keep;
+            kill(child, SIGKILL);
+            waitpid(child, &result.status, 0);
+            break;
+        }
+    }
+    return result;
+}
+
 StageEnd run_program(Run& run) {
     const host::Options& options = run.options;
     const pid_t child = start_program(options, run.program, run.dir);
@@ -455,7 +682,8 @@ StageEnd run_program(Run& run) {
         return kExitHostFailure;
     }
     const bool progress = options.progress && options.headless && isatty(STDERR_FILENO);
-    run.result = options.headless ? wait_headless(child, progress) : wait_window(child);
+    pid_t running = child;
+    run.result = options.headless ? wait_headless(child, progress) : wait_window(run, running);
     if (options.headless && !run.result.interrupted && !run.result.time_limit) {
         hold_last_screen(options.hold_ns);
     }
@@ -498,7 +726,7 @@ int program_exit_code(const RunResult& result) {
 // Closes the outputs and turns what happened into pcrun's exit code.
 int finish(Run& run) {
     const host::Options& options = run.options;
-    const std::string record_error = host::recorder_finish(run.recorder);
+    const std::string record_error = run.recording ? host::recorder_finish(run.recorder) : "";
     if (options.stats) {
         print_stats(run);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/frame_image.h"
+#include "host/replay_journal.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
 #include "host/transport.h"
@@ -122,6 +123,7 @@ bool show_newest() {
         const uint64_t hash = frame_hash(*g_frame);
         changed = hash != g_shown_hash;
         g_shown_hash = hash;
+        journal_frame(g_shown, hash);
     }
     if (!changed && !(g_shown >= 0 && window_notice_due())) {
         return false;
@@ -149,8 +151,11 @@ void pass_key(const SDL_KeyboardEvent& key, bool release) {
     }
     if (sc.extended) {
         pc::queue_scan_code(kExtendedPrefix);
+        journal_key(kExtendedPrefix);
     }
-    pc::queue_scan_code(static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)));
+    const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
+    pc::queue_scan_code(code);
+    journal_key(code);
 }
 }  // namespace
 

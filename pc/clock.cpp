@@ -91,11 +91,26 @@ void publish_crossed_frames(int64_t time_ns) {
     }
 }
 
-void advance_virtual(int64_t target_ns) {
+// A replay that reached its end waits here until the machine runs in real time.
+void wait_for_real_time() {
     ClockState& clock = m().clock;
+    for (;;) {
+        const uint32_t seen = wake_sequence(clock.moved);
+        if (!is_headless() || run_stopping()) {
+            return;
+        }
+        wait_wake(clock.moved, seen, 10 * kNsPerMillisecond);
+    }
+}
+
+// False when a replay's end stopped it short of target_ns: the clock runs in real time now.
+bool advance_virtual(int64_t target_ns) {
+    ClockState& clock = m().clock;
+    const int64_t until = clock.replay_until_ns.load();
+    const int64_t reach = std::min(target_ns, until);
     int64_t current = clock.virtual_ns.load();
-    while (current < target_ns) {
-        int64_t step = std::min(target_ns, retrace_time_ns(frame_at(current) + 1));
+    while (current < reach) {
+        int64_t step = std::min(reach, retrace_time_ns(frame_at(current) + 1));
         step = std::min(step, next_scripted_key_ns(current));
         current = std::max(step, current + 1);
         clock.virtual_ns.store(current);
@@ -103,10 +118,15 @@ void advance_virtual(int64_t target_ns) {
         publish_crossed_frames(current);
         check_time_limit(current);
     }
-    if (current >= clock.wake_at_ns.load()) {
+    if (current >= clock.wake_at_ns.load() || current >= until) {
         clock.wake_at_ns.store(INT64_MAX);
         signal_wake(clock.moved);
     }
+    if (target_ns <= until) {
+        return true;
+    }
+    wait_for_real_time();
+    return false;
 }
 
 void advance_real(int64_t target_ns, bool stop_on_key) {
@@ -199,19 +219,25 @@ void publish_first_frame() {
 }
 
 void advance_to(int64_t time_ns) {
-    if (is_headless()) {
-        advance_virtual(time_ns);
-    } else {
+    if (!is_headless() || !advance_virtual(time_ns)) {
         advance_real(time_ns, false);
     }
 }
 
 void wait_for_key_or(int64_t time_ns) {
-    if (is_headless()) {
-        advance_virtual(time_ns);
-    } else {
+    if (!is_headless() || !advance_virtual(time_ns)) {
         advance_real(time_ns, true);
     }
+}
+
+void turn_to_real_time() {
+    Machine& mach = m();
+    const int64_t now = mach.clock.virtual_ns.load();
+    mach.frames.reserved.store(mach.frames.written.load());
+    write_rate({now, host_monotonic_ns(), kRealTimeRate});
+    mach.config.headless = 0;
+    mach.clock.replay_until_ns.store(INT64_MAX);
+    signal_wake(mach.clock.moved);
 }
 
 void sleep_until_machine_time(int64_t time_ns, int64_t timeout_ns) {

@@ -39,6 +39,10 @@ int32_t clock_rate();
 // Real time, while stopped: machine time moves on to the next retrace, one frame.
 void step_clock_one_frame();
 
+// A replay in virtual time has reached its end (replay_until_ns): from now on machine time
+// follows the host's clock, from where the replay stopped.
+void turn_to_real_time();
+
 // Initialises the clock of a new machine (the owner calls it once).
 void start_clock();
 // Headless: the picture at machine time 0 is frame 0; later frames come as the clock moves.

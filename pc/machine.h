@@ -21,6 +21,7 @@ inline constexpr size_t kTextMemoryBytes = 32 * 1024;
 inline constexpr int kScanQueueSize = 256;
 inline constexpr int kBiosKeyBufferSize = 16;
 inline constexpr int kMaxScriptedKeys = 8192;
+inline constexpr int kMaxAnswers = 256;
 inline constexpr int kFrameSlots = 8;
 inline constexpr int kGraphicsWidth = 320;
 inline constexpr int kGraphicsHeight = 200;
@@ -105,6 +106,9 @@ struct KeyScript {
     int32_t count = 0;
     int32_t next = 0;
     int64_t exhausted_enter_ns = -1;  // pending automatic Enter once the script has run out
+    uint8_t answer_waits = 1;  // headless: a key wait past the script's end is answered (Enter)
+    int32_t answered = 0;      // the answers given, make and break, for a replay's journal
+    ScriptedKey answers[kMaxAnswers];
     ScriptedKey keys[kMaxScriptedKeys];
 };
 
@@ -123,6 +127,8 @@ struct ClockState {
     std::atomic<int64_t> rate_machine_ns{0};
     std::atomic<int64_t> rate_host_ns{0};
     std::atomic<int32_t> rate_eighths{8};
+    // A replay: virtual time stops here until pcrun turns the machine to real time.
+    std::atomic<int64_t> replay_until_ns{INT64_MAX};
 };
 
 enum class FrameKind : uint8_t { graphics = 0, text = 1 };
@@ -213,6 +219,7 @@ struct ProgramStart {
 // Every program the run has started, in order (for chapters and seeking).
 struct ProgramStarts {
     std::atomic<int32_t> count{0};
+    int32_t replay_until_start = -1;  // a replay ends at the first frame of this start
     ProgramStart starts[kMaxProgramStarts];
 };
 
