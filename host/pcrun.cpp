@@ -1,6 +1,7 @@
 // pcrun: starts a machine and runs one program of the show in it.
 #include <SDL.h>
 #include <ftw.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -539,11 +540,19 @@ Replayed replay_to(Run& run, pid_t& child, const SeekTarget& target, bool answer
                                  ? pc::retrace_time_ns(target.frame)
                                  : pc::retrace_time_ns(target.search_from) + kPartSearchNs;
     const std::vector<pc::ScriptedKey> journal = host::journal_keys_before(until_ns);
+    pc::Machine* const old_machine = pc::machine();
+    const char* old_fd = std::getenv(pc::kMachineFdVariable);
+    const int old_descriptor = old_fd != nullptr ? std::atoi(old_fd) : -1;
     run.options.headless = true;
     const StageEnd built = build_machine(run);
     run.options.headless = false;
     if (built) {
         return Replayed::failed;
+    }
+    // Nobody maps the old machine any more: its programs are gone, the audio device is held.
+    munmap(old_machine, sizeof(pc::Machine));
+    if (old_descriptor >= 0) {
+        close(old_descriptor);
     }
     pc::Machine& mach = pc::m();
     script_the_journal(mach.script, journal);
