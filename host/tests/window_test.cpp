@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/program_run.h"
@@ -53,13 +54,17 @@ bool lit_box(const std::string& xwd, Box& box) {
     return box.right >= 0;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& err_path = "") {
     const pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& e : env) {
             putenv(const_cast<char*>(e.c_str()));
         }
         std::freopen("/dev/null", "w", stdout);
+        if (!err_path.empty()) {
+            std::freopen(err_path.c_str(), "w", stderr);
+        }
         std::vector<char*> argv;
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -159,6 +164,18 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     EXPECT_GE(w, 640);
 }
 
+int wait_exit(pid_t run) {
+    int status = -1;
+    for (int i = 0; i < 50 && waitpid(run, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status == -1) {
+        kill(run, SIGKILL);
+        waitpid(run, &status, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Pause holds machine time (the frame log stops), a step is one frame, resume goes on, and
 // Ctrl+F9 ends the run with exit code 0.
 TEST(Window, PauseStepResumeAndQuit) {
@@ -189,16 +206,38 @@ TEST(Window, PauseStepResumeAndQuit) {
     settle();
     EXPECT_GT(frame_of(last_line(log)), frame_of(stepped) + 10);
     screen.key("ctrl+F9");
-    int status = -1;
-    for (int i = 0; i < 50 && waitpid(run, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(wait_exit(run), 0);
+}
+
+// A start part-way in the window replays to it; the next part is the program the loader
+// starts next, at the frame a straight run starts it; the replays match the live run.
+TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
+    if (system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
-    if (status == -1) {
-        kill(run, SIGKILL);
-        waitpid(run, &status, 0);
+    const std::string dir = ts::fresh_dir("window-seek");
+    ts::copy_whole_show(dir);
+    const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
+    std::istringstream lines(listed.out);
+    std::vector<std::string> frames;
+    for (std::string name, at, time; lines >> name >> at >> time;) {
+        frames.push_back(at.substr(1));
     }
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_GE(frames.size(), 3u);
+    const VirtualScreen screen("");
+    const std::string err = dir + "/pcrun.err";
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--stats", "--start-at",
+                             "korvel17.dat", dir + "/korvelta.exe"},
+                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"}, err);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(screen.key("alt+Next"), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    screen.key("ctrl+F9");
+    EXPECT_EQ(wait_exit(run), 0);
+    const std::string said = ts::read_file(err);
+    EXPECT_NE(said.find("frame " + frames[frames.size() - 2] + " in"), std::string::npos) << said;
+    EXPECT_NE(said.find("frame " + frames.back() + " in"), std::string::npos) << said;
+    EXPECT_EQ(said.find("unlike the live run"), std::string::npos) << said;
 }
 
 }  // namespace
