@@ -16,25 +16,20 @@ cp -r "$build/show/." "$work/"
 press() {
   DISPLAY=$display xdotool search --sync --name Korvelta windowfocus key "$1" >/dev/null 2>&1
 }
+# A start at $1 (the same replay a seek key runs), then Alt+PageDown; the times go to $2.
+start_then_next() {
+  DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/pcrun" --stats --start-at "$1" \
+    "$work/korvelta.exe" > /dev/null 2>> "$2" &
+  local run=$!
+  sleep 2
+  press alt+Next
+  sleep 2
+  press ctrl+F9
+  wait $run || true
+}
 for ((i = 0; i < rounds; i++)); do
-  # Near the end: the credits' first frame; then the next part, the last one.
-  DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/pcrun" --stats --start-at korvel17.dat \
-    "$work/korvelta.exe" > /dev/null 2>> "$work/near_end.err" &
-  run=$!
-  sleep 2
-  press alt+Next
-  sleep 2
-  press ctrl+F9
-  wait $run || true
-  # Early in the show: from the first part to the next.
-  DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/pcrun" --stats --start-at korvelt3.dat \
-    "$work/korvelta.exe" > /dev/null 2>> "$work/early.err" &
-  run=$!
-  sleep 2
-  press alt+Next
-  sleep 2
-  press ctrl+F9
-  wait $run || true
+  start_then_next korvel17.dat "$work/near_end.err"  # near the end: the credits, then the last
+  start_then_next korvelt3.dat "$work/early.err"     # early: the first parts
 done
 report() {
   grep -h "seek to" "$2" | awk -v what="$1" -v n="$3" '
