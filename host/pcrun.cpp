@@ -177,8 +177,9 @@ struct Run {
     bool temporary_record = false;
     host::Recorder recorder;
     RunResult result;
-    int64_t first_frame = 0;  // --start-at: the outputs begin here
-    bool recording = false;   // the recorder runs
+    int64_t first_frame = 0;                                  // --start-at: the outputs begin here
+    bool recording = false;                                   // the recorder runs
+    std::optional<host::RecorderSettings> recorder_settings;  // what it records
 };
 
 // The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
@@ -375,8 +376,12 @@ StageEnd open_outputs(Run& run) {
     settings.first_frame = run.first_frame;
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
         !run.record_dir.empty()) {
-        host::recorder_start(run.recorder, settings);
-        run.recording = true;
+        run.recorder_settings = settings;
+        // A window that starts part-way records from the start it replays to.
+        if (options.headless || run.first_frame == 0) {
+            host::recorder_start(run.recorder, settings);
+            run.recording = true;
+        }
     }
     return std::nullopt;
 }
@@ -651,6 +656,10 @@ RunResult wait_window(Run& run, pid_t& child) {
         const int64_t began = host_ns();
         if (replay_to(run, child, {run.first_frame, -1, 0}, true) == Replayed::reached) {
             announce_seek(run, began);
+            if (run.recorder_settings) {
+                host::recorder_start(run.recorder, *run.recorder_settings);
+                run.recording = true;
+            }
         } else {
             std::fprintf(stderr, "pcrun: the start at frame %lld failed\n",
                          static_cast<long long>(run.first_frame));
@@ -749,7 +758,8 @@ int finish(Run& run) {
         std::fprintf(stderr, "pcrun: %s\n", record_error.c_str());
         exit_code = kExitHostFailure;
     } else if (!options.video_file.empty()) {
-        const std::string video_error = host::encode_video(run.record_dir, options.video_file);
+        const std::string video_error =
+            host::encode_video(run.record_dir, options.video_file, run.first_frame);
         if (!video_error.empty()) {
             std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
             exit_code = kExitHostFailure;
