@@ -32,6 +32,7 @@ SDL_AudioFormat sdl_format(const pc::SoundFormat& f) {
 // comes back, then fades in; what the machine makes while hurrying is dropped, so the music
 // comes back in step with the picture.
 bool g_quiet = false;
+constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
 
 void ramp(Uint8* out, int len, bool up) {
     auto* samples = reinterpret_cast<int16_t*>(out);
@@ -53,6 +54,18 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
     }
     if (!g_quiet && g_playing) {
         ramp(out, SDL_AudioStreamGet(g_stream, out, len), false);
+    } else if (rate == 0 && g_quiet) {
+        // Paused: a frame stepped on plays its sound, softened at both ends.
+        const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());
+        if (n > 0) {
+            SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
+        }
+        const int got = SDL_AudioStreamGet(g_stream, out, len);
+        if (got > 0) {
+            const int edge = std::min(got / 2, kStepEdgeBytes);
+            ramp(out, edge, true);
+            ramp(out + got - edge, edge, false);
+        }
     }
     if (rate > pc::kRealTimeRate) {
         SDL_AudioStreamClear(g_stream);

@@ -284,7 +284,7 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
     }
     run.program = resolved;
     run.dir = options.dir.empty() ? directory_of(run.program) : options.dir;
-    if (!options.headless && !display_present()) {
+    if (!options.headless && !options.chapters && !display_present()) {
         std::fprintf(stderr,
                      "pcrun: no display found; run with --headless to render without a window\n");
         return kExitUsage;
