@@ -7,7 +7,7 @@ program=${2:-korvel11.dat}
 shift $(( $# > 2 ? 2 : $# ))
 log=$(mktemp)
 start=$(date +%s.%N)
-"$build/bin/pcrun" --headless --no-progress --frame-log "$log" "$build/show/$program" "$@" >/dev/null || true
+"$build/bin/pcrun" --headless --no-progress --hold 0 --frame-log "$log" "$build/show/$program" "$@" >/dev/null || true
 end=$(date +%s.%N)
 frames=$(wc -l < "$log")
 rm -f "$log"

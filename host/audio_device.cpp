@@ -6,6 +6,7 @@
 #include <atomic>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/sound_output.h"
 
@@ -27,6 +28,55 @@ SDL_AudioFormat sdl_format(const pc::SoundFormat& f) {
     return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
 }
 
+// Pause and fast-forward: the sound fades out over one buffer and stays silent until real time
+// comes back, then fades in; what the machine makes while hurrying is dropped, so the music
+// comes back in step with the picture.
+bool g_quiet = false;
+constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
+
+void ramp(Uint8* out, int len, bool up) {
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    const int frames = len / (2 * g_have.channels);
+    for (int f = 0; f < frames; ++f) {
+        const int gain = up ? f : frames - 1 - f;
+        for (int c = 0; c < g_have.channels; ++c) {
+            int16_t& s = samples[f * g_have.channels + c];
+            s = static_cast<int16_t>(s * gain / frames);
+        }
+    }
+}
+
+// True while the clock runs at another rate than real time: out is silence (after a fade).
+bool quiet_away_from_real_time(Uint8* out, int len) {
+    const int32_t rate = pc::clock_rate();
+    if (rate == pc::kRealTimeRate) {
+        return false;
+    }
+    if (!g_quiet && g_playing) {
+        ramp(out, SDL_AudioStreamGet(g_stream, out, len), false);
+    } else if (rate == 0 && g_quiet) {
+        // Paused: a frame stepped on plays its sound, softened at both ends.
+        const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());
+        if (n > 0) {
+            SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
+        }
+        const int got = SDL_AudioStreamGet(g_stream, out, len);
+        if (got > 0) {
+            const int edge = std::min(got / 2, kStepEdgeBytes);
+            ramp(out, edge, true);
+            ramp(out + got - edge, edge, false);
+        }
+    }
+    if (rate > pc::kRealTimeRate) {
+        SDL_AudioStreamClear(g_stream);
+        while (pc::sound_output_take(g_chunk.data(), g_chunk.size()) > 0) {
+        }
+    }
+    g_quiet = true;
+    g_playing = false;
+    return true;
+}
+
 void callback(void*, Uint8* out, int len) {
     SDL_memset(out, 0, static_cast<size_t>(len));
     const pc::SoundFormat format = pc::m().sound.format;
@@ -46,6 +96,9 @@ void callback(void*, Uint8* out, int len) {
         if (g_stream == nullptr) {
             return;
         }
+    }
+    if (quiet_away_from_real_time(out, len)) {
+        return;
     }
     if (!g_playing) {
         // Starting (or starting again after an underrun): what piled up while the device was
@@ -74,6 +127,10 @@ void callback(void*, Uint8* out, int len) {
         g_playing = true;
     }
     const int got = SDL_AudioStreamGet(g_stream, out, len);
+    if (g_quiet) {
+        ramp(out, got, true);
+        g_quiet = false;
+    }
     if (got < len && !pc::m().sound.ended.load()) {
         g_underruns.fetch_add(1);
         g_playing = false;
@@ -109,6 +166,19 @@ void audio_device_close() {
         SDL_FreeAudioStream(g_stream);
         g_stream = nullptr;
     }
+}
+
+void audio_device_hold(bool held) {
+    if (g_device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(g_device);
+    if (g_stream != nullptr) {
+        SDL_AudioStreamClear(g_stream);
+    }
+    g_playing = false;
+    SDL_UnlockAudioDevice(g_device);
+    SDL_PauseAudioDevice(g_device, held ? 1 : 0);
 }
 
 int audio_device_underruns() {

@@ -120,12 +120,23 @@ std::string usage_text() {
            "  --adapter vga|ega    display adapter the BIOS reports (default vga)\n"
            "  --time HH:MM:SS.hh   DOS time of day at start (default 12:00:00.00)\n"
            "  --max-seconds N      end the run after N seconds of machine time (exit status 124)\n"
+           "  --hold SECONDS       headless: the last screen stays this long in every output\n"
+           "                       (default 5)\n"
+           "  --start-at WHEN      start at 83.5 (seconds), 1:23.5, @FRAME, or a program's file\n"
+           "                       name such as korvel17.dat (its first frame in the run)\n"
+           "  --chapters           print the programs a straight run starts, with first frame\n"
+           "                       and time, and exit\n"
            "  --fullscreen, --scale N\n"
            "  --no-progress        no progress line on the terminal\n"
-           "  --stats              at the end: frames published and missed, audio underruns\n"
+           "  --stats              at the end: frames published and missed, audio underruns;\n"
+           "                       in the window, each seek's time\n"
            "  --help, --version\n\n"
            "Exit status: the program's DOS exit code.\n"
-           "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 quits.\n";
+           "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing quits\n"
+           "(exit status 0). Pause or Alt+P pause and resume, Alt+. steps one frame while\n"
+           "paused, Alt+F12 held fast-forwards, Alt+Left / Alt+Right go 10 s back / forward,\n"
+           "Alt+PageUp / Alt+PageDown go to the previous / next part. When the program ends its\n"
+           "last screen stays until a key, Ctrl+F9 or closing.\n";
 }
 
 std::string parse_options(const std::vector<std::string>& args, Options& o) {
@@ -165,6 +176,18 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             o.progress = false;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--chapters") {
+            o.chapters = true;
+        } else if (a == "--hold") {
+            err = value(a, v);
+            if (err.empty() && !parse_seconds(v, o.hold_ns)) {
+                err = "--hold: expected seconds, 0 or more";
+            }
+        } else if (a == "--start-at") {
+            err = value(a, v);
+            if (err.empty()) {
+                err = parse_start_point(v, o.start_at);
+            }
         } else if (a == "-C" || a == "--dir") {
             err = value(a, o.dir);
         } else if (a == "--record") {

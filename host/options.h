@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/start_point.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -25,6 +26,9 @@ struct Options {
     bool show_version = false;
     bool progress = true;
     bool stats = false;
+    int64_t hold_ns = 5 * 1000000000LL;  // headless: the last screen stays this long
+    StartPoint start_at;
+    bool chapters = false;
 };
 
 // Fills options; returns an error text (one line) or empty on success.

@@ -1,5 +1,6 @@
 #include "host/recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -59,9 +60,17 @@ void frame_loop(Recorder& r) {
             }
             continue;
         }
+        if (frame->number < r.settings.first_frame) {
+            ring.consumed.store(consumed + 1);
+            pc::signal_wake(ring.wake);
+            continue;
+        }
         if (log != nullptr) {
             std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number),
                          frame->video_mode, static_cast<unsigned long long>(frame_hash(*frame)));
+            if (!r.settings.every_frame) {
+                std::fflush(log);  // in real time the log is watched as it grows
+            }
         }
         if (!r.settings.record_dir.empty() && !failed(r)) {
             char name[64];
@@ -95,7 +104,12 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
         note_error(r, err);
         return;
     }
-    wav_write_silence(r.wav, sample_frames_at(format.rate, start_ns));
+    // The file starts at the first frame's time: what comes before is left out, silence first.
+    r.skip_frames = sample_frames_at(format.rate, pc::retrace_time_ns(r.settings.first_frame));
+    const uint64_t silent = sample_frames_at(format.rate, start_ns);
+    wav_write_silence(r.wav, silent > r.skip_frames ? silent - r.skip_frames : 0);
+    const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
+    r.skip_bytes = silent < r.skip_frames ? (r.skip_frames - silent) * block : 0;
 }
 
 void sound_loop(Recorder& r) {
@@ -108,7 +122,9 @@ void sound_loop(Recorder& r) {
         }
         const size_t n = pc::sound_output_take(chunk.data(), chunk.size());
         if (n > 0) {
-            wav_write(r.wav, chunk.data(), n);
+            const size_t dropped = static_cast<size_t>(std::min<uint64_t>(r.skip_bytes, n));
+            r.skip_bytes -= dropped;
+            wav_write(r.wav, chunk.data() + dropped, n - dropped);
             continue;
         }
         if (r.finishing.load()) {
@@ -146,7 +162,9 @@ std::string recorder_finish(Recorder& r) {
         }
         open_wav(r, format, mach.sound.start_ns);
         // The sound runs as long as the show: silence after the card stopped or never started.
-        const uint64_t frames_due = sample_frames_at(format.rate, pc::now_ns());
+        const uint64_t frames_until_now = sample_frames_at(format.rate, pc::now_ns());
+        const uint64_t frames_due =
+            frames_until_now > r.skip_frames ? frames_until_now - r.skip_frames : 0;
         const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
         const uint64_t frames_have = block == 0 ? 0 : r.wav.data_bytes / block;
         if (frames_due > frames_have) {

@@ -18,6 +18,7 @@ struct RecorderSettings {
     std::string wav_path;     // empty: no WAV
     bool every_frame = true;  // headless: no frame is skipped
     bool drain_sound = true;  // headless: the sound ring has no other reader
+    int64_t first_frame = 0;  // a run started later: frames and sound from this frame on
 };
 
 struct Recorder {
@@ -29,6 +30,8 @@ struct Recorder {
     std::thread frame_thread;
     std::thread sound_thread;
     WavWriter wav;
+    uint64_t skip_frames = 0;  // sample frames before the first frame's time
+    uint64_t skip_bytes = 0;   // of the sound ring, still to drop
 };
 
 std::string recorder_start(Recorder& recorder, const RecorderSettings& settings);

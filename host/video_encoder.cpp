@@ -40,7 +40,7 @@ bool ffmpeg_available() {
     return false;
 }
 
-std::string encode_video(const std::string& dir, const std::string& output) {
+std::string encode_video(const std::string& dir, const std::string& output, int64_t first_frame) {
     if (!ffmpeg_available()) {
         return "ffmpeg is not installed: the frames and the sound stay in " + dir;
     }
@@ -51,7 +51,7 @@ std::string encode_video(const std::string& dir, const std::string& output) {
                         "-framerate",
                         "125875/1796",
                         "-start_number",
-                        "0",
+                        std::to_string(first_frame),
                         "-i",
                         dir + "/frame-%06d.png",
                         "-i",

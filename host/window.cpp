@@ -1,7 +1,8 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
 // fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
 // window size.
-// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits.
+// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits;
+// the transport's keys (host/transport.h).
 #include "host/window.h"
 
 #include <SDL.h>
@@ -15,8 +16,11 @@
 #include <vector>
 
 #include "host/frame_image.h"
+#include "host/replay_journal.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
+#include "host/transport.h"
+#include "host/window_notice.h"
 #include "pc/frame_ring.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -35,6 +39,7 @@ uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
 int g_screenshots = 0;
+bool g_key_pressed = false;
 
 // True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
 bool emulated_gpu() {
@@ -96,6 +101,7 @@ void present() {
         return;
     }
     sharp_scale(g_scale, g_frame->pixels, colours, static_cast<uint8_t*>(pixels), pitch);
+    draw_window_notice(static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
     SDL_UnlockTexture(g_output);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
@@ -110,16 +116,18 @@ bool show_newest() {
         return false;
     }
     const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
-    if (slot.number == g_shown || !pc::read_frame_slot(slot, *g_frame)) {
+    bool changed = false;
+    if (slot.number != g_shown && pc::read_frame_slot(slot, *g_frame)) {
+        g_shown = g_frame->number;
+        // A picture that did not change since the last one shown is not drawn again.
+        const uint64_t hash = frame_hash(*g_frame);
+        changed = hash != g_shown_hash;
+        g_shown_hash = hash;
+        journal_frame(g_shown, hash);
+    }
+    if (!changed && !(g_shown >= 0 && window_notice_due())) {
         return false;
     }
-    g_shown = g_frame->number;
-    // A picture that did not change since the last one shown is not drawn again.
-    const uint64_t hash = frame_hash(*g_frame);
-    if (hash == g_shown_hash) {
-        return false;
-    }
-    g_shown_hash = hash;
     present();
     return true;
 }
@@ -143,8 +151,11 @@ void pass_key(const SDL_KeyboardEvent& key, bool release) {
     }
     if (sc.extended) {
         pc::queue_scan_code(kExtendedPrefix);
+        journal_key(kExtendedPrefix);
     }
-    pc::queue_scan_code(static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)));
+    const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
+    pc::queue_scan_code(code);
+    journal_key(code);
 }
 }  // namespace
 
@@ -215,7 +226,8 @@ bool window_pump(int timeout_ms) {
                         }
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9) {
                         keep = false;
-                    } else {
+                    } else if (!transport_key(e.key)) {
+                        g_key_pressed = g_key_pressed || (down && !e.key.repeat);
                         pass_key(e.key, !down);
                     }
                     break;
@@ -227,6 +239,18 @@ bool window_pump(int timeout_ms) {
     }
     show_newest();
     return keep;
+}
+
+void window_set_title(const std::string& title) {
+    if (g_window != nullptr) {
+        SDL_SetWindowTitle(g_window, title.c_str());
+    }
+}
+
+bool window_take_key_press() {
+    const bool pressed = g_key_pressed;
+    g_key_pressed = false;
+    return pressed;
 }
 
 void window_close() {

@@ -16,5 +16,8 @@ std::string window_open(const WindowSettings& settings);
 // an event. Returns false once the user asked to quit (closed the window, Ctrl+F9).
 bool window_pump(int timeout_ms);
 void window_close();
+void window_set_title(const std::string& title);
+// True once a key meant for the machine went down since the last call.
+bool window_take_key_press();
 
 }  // namespace host

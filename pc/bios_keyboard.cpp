@@ -128,7 +128,7 @@ uint16_t bios_read_key() {
         if (run_stopping()) {
             end_run();
         }
-        if (is_headless()) {
+        if (is_headless() && m().script.answer_waits) {
             advance_to(key_queued() ? now_ns() : schedule_exhausted_enter(now_ns()));
         } else {
             wait_for_key_or(retrace_time_ns(frame_at(now_ns()) + 1));

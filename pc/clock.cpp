@@ -29,6 +29,53 @@ void sleep_until_host(int64_t host_ns) {
     }
 }
 
+// A sleep at a rate other than real time is cut into slices, so a new rate is seen soon.
+constexpr int64_t kRateSliceNs = 5 * kNsPerMillisecond;
+
+struct RateAnchor {
+    int64_t machine_ns = 0;
+    int64_t host_ns = 0;
+    int32_t eighths = kRealTimeRate;
+};
+
+RateAnchor read_rate() {
+    const ClockState& clock = m().clock;
+    for (;;) {
+        const uint32_t before = clock.rate_sequence.load();
+        RateAnchor a{clock.rate_machine_ns.load(), clock.rate_host_ns.load(),
+                     clock.rate_eighths.load()};
+        if ((before & 1) == 0 && clock.rate_sequence.load() == before) {
+            return a;
+        }
+    }
+}
+
+void write_rate(const RateAnchor& a) {
+    ClockState& clock = m().clock;
+    clock.rate_sequence.fetch_add(1);
+    clock.rate_machine_ns.store(a.machine_ns);
+    clock.rate_host_ns.store(a.host_ns);
+    clock.rate_eighths.store(a.eighths);
+    clock.rate_sequence.fetch_add(1);
+}
+
+int64_t machine_at_host(const RateAnchor& a, int64_t host_ns) {
+    return a.machine_ns + (host_ns - a.host_ns) * a.eighths / kRealTimeRate;
+}
+
+// The host time at which machine time reaches time_ns; away from real time, a slice at most.
+int64_t host_when(int64_t time_ns) {
+    const RateAnchor a = read_rate();
+    if (a.eighths == kRealTimeRate) {
+        return a.host_ns + (time_ns - a.machine_ns);
+    }
+    const int64_t slice_end = host_monotonic_ns() + kRateSliceNs;
+    if (a.eighths == 0) {
+        return slice_end;
+    }
+    return std::min(slice_end, a.host_ns + (time_ns - a.machine_ns) * kRealTimeRate / a.eighths);
+}
+
 // Headless: every retrace crossed becomes a frame of its own, so the record is frame-exact.
 void publish_crossed_frames(int64_t time_ns) {
     const int64_t newest = frame_at(time_ns);
@@ -38,11 +85,26 @@ void publish_crossed_frames(int64_t time_ns) {
     }
 }
 
-void advance_virtual(int64_t target_ns) {
+// A replay that reached its end waits here until the machine runs in real time.
+void wait_for_real_time() {
     ClockState& clock = m().clock;
+    for (;;) {
+        const uint32_t seen = wake_sequence(clock.moved);
+        if (!is_headless() || run_stopping()) {
+            return;
+        }
+        wait_wake(clock.moved, seen, 10 * kNsPerMillisecond);
+    }
+}
+
+// False when a replay's end stopped it short of target_ns: the clock runs in real time now.
+bool advance_virtual(int64_t target_ns) {
+    ClockState& clock = m().clock;
+    const int64_t until = clock.replay_until_ns.load();
+    const int64_t reach = std::min(target_ns, until);
     int64_t current = clock.virtual_ns.load();
-    while (current < target_ns) {
-        int64_t step = std::min(target_ns, retrace_time_ns(frame_at(current) + 1));
+    while (current < reach) {
+        int64_t step = std::min(reach, retrace_time_ns(frame_at(current) + 1));
         step = std::min(step, next_scripted_key_ns(current));
         current = std::max(step, current + 1);
         clock.virtual_ns.store(current);
@@ -50,14 +112,18 @@ void advance_virtual(int64_t target_ns) {
         publish_crossed_frames(current);
         check_time_limit(current);
     }
-    if (current >= clock.wake_at_ns.load()) {
+    if (current >= clock.wake_at_ns.load() || current >= until) {
         clock.wake_at_ns.store(INT64_MAX);
         signal_wake(clock.moved);
     }
+    if (target_ns <= until) {
+        return true;
+    }
+    wait_for_real_time();
+    return false;
 }
 
 void advance_real(int64_t target_ns, bool stop_on_key) {
-    ClockState& clock = m().clock;
     const uint32_t arrivals = m().keyboard.arrivals.load();
     for (;;) {
         publish_due_frames();
@@ -70,10 +136,12 @@ void advance_real(int64_t target_ns, bool stop_on_key) {
             return;
         }
         const int64_t wake = std::min(target_ns, retrace_time_ns(frame_at(now) + 1));
+        const int64_t host_wake = host_when(wake);
         if (stop_on_key) {
-            futex_wait_for(&m().keyboard.arrivals, arrivals, wake - now);
+            futex_wait_for(&m().keyboard.arrivals, arrivals,
+                           std::max<int64_t>(host_wake - host_monotonic_ns(), 0));
         } else {
-            sleep_until_host(clock.host_epoch_ns + wake);
+            sleep_until_host(host_wake);
         }
     }
 }
@@ -85,13 +153,31 @@ int64_t now_ns() {
     if (mach.config.headless) {
         return mach.clock.virtual_ns.load();
     }
-    return host_monotonic_ns() - mach.clock.host_epoch_ns;
+    return machine_at_host(read_rate(), host_monotonic_ns());
 }
 
 void start_clock() {
     m().clock.host_epoch_ns = host_monotonic_ns();
     m().clock.virtual_ns.store(0);
     m().clock.last_frame.store(-1);
+    write_rate({0, m().clock.host_epoch_ns, kRealTimeRate});
+}
+
+void set_clock_rate(int32_t eighths) {
+    const int64_t host = host_monotonic_ns();
+    write_rate({machine_at_host(read_rate(), host), host, eighths});
+}
+
+int32_t clock_rate() {
+    return read_rate().eighths;
+}
+
+void step_clock_one_frame() {
+    const RateAnchor a = read_rate();
+    if (a.eighths != 0) {
+        return;
+    }
+    write_rate({retrace_time_ns(frame_at(a.machine_ns) + 1), a.host_ns, 0});
 }
 
 void publish_first_frame() {
@@ -100,19 +186,25 @@ void publish_first_frame() {
 }
 
 void advance_to(int64_t time_ns) {
-    if (is_headless()) {
-        advance_virtual(time_ns);
-    } else {
+    if (!is_headless() || !advance_virtual(time_ns)) {
         advance_real(time_ns, false);
     }
 }
 
 void wait_for_key_or(int64_t time_ns) {
-    if (is_headless()) {
-        advance_virtual(time_ns);
-    } else {
+    if (!is_headless() || !advance_virtual(time_ns)) {
         advance_real(time_ns, true);
     }
+}
+
+void turn_to_real_time() {
+    Machine& mach = m();
+    const int64_t now = mach.clock.virtual_ns.load();
+    mach.frames.reserved.store(mach.frames.written.load());
+    write_rate({now, host_monotonic_ns(), kRealTimeRate});
+    mach.config.headless = 0;
+    mach.clock.replay_until_ns.store(INT64_MAX);
+    signal_wake(mach.clock.moved);
 }
 
 void sleep_until_machine_time(int64_t time_ns, int64_t timeout_ns) {

@@ -23,6 +23,17 @@ void wait_for_key_or(int64_t time_ns);
 // Real time: publishes the frame of the latest retrace if no program has yet.
 void publish_due_frames();
 
+// Real time: machine time runs at eighths / 8 of host time from now on; 0 stops it (pause).
+inline constexpr int32_t kRealTimeRate = 8;
+void set_clock_rate(int32_t eighths);
+int32_t clock_rate();
+// Real time, while stopped: machine time moves on to the next retrace, one frame.
+void step_clock_one_frame();
+
+// A replay in virtual time has reached its end (replay_until_ns): from now on machine time
+// follows the host's clock, from where the replay stopped.
+void turn_to_real_time();
+
 // Initialises the clock of a new machine (the owner calls it once).
 void start_clock();
 // Headless: the picture at machine time 0 is frame 0; later frames come as the clock moves.

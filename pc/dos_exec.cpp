@@ -22,6 +22,7 @@
 #include "pc/futex.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/program_starts.h"
 #include "pc/timer.h"
 
 namespace pc {
@@ -136,6 +137,7 @@ DosResult run_child(const std::string& program, const std::string& tail) {
             argv.push_back(w.data());
         }
         argv.push_back(nullptr);
+        note_program_start(program);
         execv(path.c_str(), argv.data());
         const int err = errno;
         m().foreground_pid.store(parent);

@@ -212,6 +212,10 @@ void queue_scripted_keys(int64_t time_ns) {
         const int64_t release = script.exhausted_enter_ns + kStrokeNs;
         script.exhausted_enter_ns = -1;
         queue_scan_code(kEnterMake);
+        if (script.answered + 2 <= kMaxAnswers) {
+            script.answers[script.answered++] = ScriptedKey{time_ns, kEnterMake};
+            script.answers[script.answered++] = ScriptedKey{release, kEnterMake | kBreakBit};
+        }
         if (script.count < kMaxScriptedKeys) {
             script.keys[script.count++] = ScriptedKey{release, kEnterMake | kBreakBit};
         }

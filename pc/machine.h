@@ -14,13 +14,14 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 8;
+inline constexpr uint32_t kMachineVersion = 9;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
 inline constexpr int kScanQueueSize = 256;
 inline constexpr int kBiosKeyBufferSize = 16;
 inline constexpr int kMaxScriptedKeys = 8192;
+inline constexpr int kMaxAnswers = 256;
 inline constexpr int kFrameSlots = 8;
 inline constexpr int kGraphicsWidth = 320;
 inline constexpr int kGraphicsHeight = 200;
@@ -102,6 +103,9 @@ struct KeyScript {
     int32_t count = 0;
     int32_t next = 0;
     int64_t exhausted_enter_ns = -1;  // pending automatic Enter once the script has run out
+    uint8_t answer_waits = 1;  // headless: a key wait past the script's end is answered (Enter)
+    int32_t answered = 0;      // the answers given, make and break, for a replay's journal
+    ScriptedKey answers[kMaxAnswers];
     ScriptedKey keys[kMaxScriptedKeys];
 };
 
@@ -114,6 +118,14 @@ struct ClockState {
     std::atomic<int64_t> wake_at_ns{INT64_MAX};
     std::atomic<int32_t> ended_pid{0};  // the program that ended last; signalled on moved
     std::atomic<uint8_t> stop{0};       // the run is over: every wait returns, programs end
+    // Real time: machine time = rate_machine_ns + (host - rate_host_ns) x rate_eighths / 8,
+    // the three read together under rate_sequence (odd while pcrun changes them).
+    std::atomic<uint32_t> rate_sequence{0};
+    std::atomic<int64_t> rate_machine_ns{0};
+    std::atomic<int64_t> rate_host_ns{0};
+    std::atomic<int32_t> rate_eighths{8};
+    // A replay: virtual time stops here until pcrun turns the machine to real time.
+    std::atomic<int64_t> replay_until_ns{INT64_MAX};
 };
 
 enum class FrameKind : uint8_t { graphics = 0, text = 1 };
@@ -193,6 +205,21 @@ struct TimerState {
     int32_t owner_pid = 0;    // the process whose interrupt 8 vector receives the ticks
 };
 
+inline constexpr int kMaxProgramStarts = 512;
+inline constexpr int kProgramNameBytes = 16;  // a DOS file name, 8.3
+
+struct ProgramStart {
+    int64_t frame;  // the first frame after the start
+    char name[kProgramNameBytes];
+};
+
+// Every program the run has started, in order (for chapters and seeking).
+struct ProgramStarts {
+    std::atomic<int32_t> count{0};
+    int32_t replay_until_start = -1;  // a replay ends at the first frame of this start
+    ProgramStart starts[kMaxProgramStarts];
+};
+
 struct Machine {
     uint32_t magic;
     uint32_t version;
@@ -208,6 +235,7 @@ struct Machine {
     TimerState timer;
     SoundCardState sound_card;
     KeyScript script;
+    ProgramStarts program_starts;
     alignas(64) uint8_t vga_memory[kVgaMemoryBytes];
     alignas(64) uint8_t text_memory[kTextMemoryBytes];
     uint8_t font_8x16[256 * 16];

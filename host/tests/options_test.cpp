@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/clock.h"
+
 namespace {
 
 host::Options parse(const std::vector<std::string>& args, std::string& error) {
@@ -84,6 +86,14 @@ TEST(Options, BadOptionsGiveOneLine) {
         {"--max-seconds", "x", "p"},
         {"--scale", "9", "p"},
         {"--record"},
+        {"--hold", "-1", "p"},
+        {"--hold", "five", "p"},
+        {"--hold", "", "p"},
+        {"--start-at", "@", "p"},
+        {"--start-at", "@12x", "p"},
+        {"--start-at", "1:75", "p"},
+        {"--start-at", "1.2.3", "p"},
+        {"--start-at", "a/b.dat", "p"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -91,6 +101,34 @@ TEST(Options, BadOptionsGiveOneLine) {
         EXPECT_NE(error, "") << (args.empty() ? "(none)" : args[0]);
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(Options, StartPointsAndHold) {
+    struct Case {
+        std::string when;
+        int64_t frame;
+        std::string slot;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0, ""},
+        {"@4000", 4000, ""},
+        {"83.5", pc::frame_at(83500000000LL), ""},
+        {"1:23.5", pc::frame_at(83500000000LL), ""},
+        {"2:05", pc::frame_at(125000000000LL), ""},
+        {"korvel17.dat", 0, "korvel17.dat"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const host::Options o = parse({"--start-at", c.when, "p"}, error);
+        ASSERT_EQ(error, "") << c.when;
+        EXPECT_TRUE(o.start_at.set);
+        EXPECT_EQ(o.start_at.frame, c.frame) << c.when;
+        EXPECT_EQ(o.start_at.slot, c.slot) << c.when;
+    }
+    std::string error;
+    EXPECT_EQ(parse({"p"}, error).hold_ns, 5000000000LL);
+    EXPECT_EQ(parse({"--hold", "0", "p"}, error).hold_ns, 0);
+    EXPECT_EQ(parse({"--hold", "2.5", "p"}, error).hold_ns, 2500000000LL);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/program_run.h"
@@ -52,13 +54,17 @@ bool lit_box(const std::string& xwd, Box& box) {
     return box.right >= 0;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& err_path = "") {
     const pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& e : env) {
             putenv(const_cast<char*>(e.c_str()));
         }
         std::freopen("/dev/null", "w", stdout);
+        if (!err_path.empty()) {
+            std::freopen(err_path.c_str(), "w", stderr);
+        }
         std::vector<char*> argv;
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -68,6 +74,46 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
         _exit(127);
     }
     return pid;
+}
+
+struct VirtualScreen {
+    pid_t server = -1;
+    std::string display;
+    explicit VirtualScreen(const std::string& fbdir) {
+        const int number = 90 + getpid() % 500;
+        display = ":" + std::to_string(number);
+        std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
+                                         "1280x1024x24", "-nolisten", "tcp"};
+        if (!fbdir.empty()) {
+            args.insert(args.end(), {"-fbdir", fbdir});
+        }
+        server = spawn(args, {});
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~VirtualScreen() {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+    int key(const std::string& keys) const {
+        return std::system(("DISPLAY=" + display +
+                            " timeout 10 xdotool search --sync --name Korvelta windowfocus key " +
+                            keys + " >/dev/null 2>&1")
+                               .c_str());
+    }
+};
+
+std::string last_line(const std::string& path) {
+    const std::string text = ts::read_file(path);
+    const size_t end = text.empty() ? 0 : text.size() - 1;
+    const size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+void settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
 TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
@@ -85,15 +131,8 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const std::string number = std::to_string(90 + getpid() % 500);
-    const std::string display = ":" + number;
-    const pid_t xvfb = spawn(
-        {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
-    const std::string socket = "/tmp/.X11-unix/X" + number;
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const std::string display_env = "DISPLAY=" + display;
+    const VirtualScreen screen(dir);
+    const std::string display_env = "DISPLAY=" + screen.display;
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
                             {display_env, "SDL_AUDIODRIVER=dummy"});
     // Fade-in takes 64 frames; look until the picture stands at 4:3, or the run ends.
@@ -118,13 +157,87 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
         kill(run, SIGTERM);
         waitpid(run, &status, 0);
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     ASSERT_TRUE(shown) << "no picture shown; pcrun status " << status;
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
     EXPECT_GE(w, 640);
+}
+
+int wait_exit(pid_t run) {
+    int status = -1;
+    for (int i = 0; i < 50 && waitpid(run, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status == -1) {
+        kill(run, SIGKILL);
+        waitpid(run, &status, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Pause holds machine time (the frame log stops), a step is one frame, resume goes on, and
+// Ctrl+F9 ends the run with exit code 0.
+TEST(Window, PauseStepResumeAndQuit) {
+    if (system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = ts::fresh_dir("window-transport");
+    ts::copy_whole_show(dir);
+    const VirtualScreen screen("");
+    const std::string log = dir + "/frames.log";
+    const pid_t run =
+        spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log", log, dir + "/korvelta.exe"},
+              {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    for (int i = 0; i < 50 && ts::read_file(log).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(screen.key("Pause"), 0);
+    settle();
+    const std::string paused = last_line(log);
+    settle();
+    EXPECT_EQ(last_line(log), paused);
+    screen.key("alt+period");
+    settle();
+    const std::string stepped = last_line(log);
+    const auto frame_of = [](const std::string& line) { return std::atoll(line.c_str()); };
+    EXPECT_EQ(frame_of(stepped), frame_of(paused) + 1);
+    screen.key("Pause");
+    settle();
+    EXPECT_GT(frame_of(last_line(log)), frame_of(stepped) + 10);
+    screen.key("ctrl+F9");
+    EXPECT_EQ(wait_exit(run), 0);
+}
+
+// A start part-way in the window replays to it; the next part is the program the loader
+// starts next, at the frame a straight run starts it; the replays match the live run.
+TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
+    if (system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = ts::fresh_dir("window-seek");
+    ts::copy_whole_show(dir);
+    const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
+    std::istringstream lines(listed.out);
+    std::vector<std::string> frames;
+    for (std::string name, at, time; lines >> name >> at >> time;) {
+        frames.push_back(at.substr(1));
+    }
+    ASSERT_GE(frames.size(), 3u);
+    const VirtualScreen screen("");
+    const std::string err = dir + "/pcrun.err";
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--stats", "--start-at",
+                             "korvel17.dat", dir + "/korvelta.exe"},
+                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"}, err);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(screen.key("alt+Next"), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    screen.key("ctrl+F9");
+    EXPECT_EQ(wait_exit(run), 0);
+    const std::string said = ts::read_file(err);
+    EXPECT_NE(said.find("frame " + frames[frames.size() - 2] + " in"), std::string::npos) << said;
+    EXPECT_NE(said.find("frame " + frames.back() + " in"), std::string::npos) << said;
+    EXPECT_EQ(said.find("unlike the live run"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ std::vector<std::string> pcrun_argv(const Run& run) {
     if (run.headless) {
         argv.push_back("--headless");
         argv.push_back("--no-progress");
+        argv.push_back("--hold");
+        argv.push_back("0");
     }
     argv.insert(argv.end(), run.options.begin(), run.options.end());
     argv.push_back(run.dir + "/" + run.program);

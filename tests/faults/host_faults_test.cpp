@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/faults/fault_run.h"
@@ -110,6 +113,9 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     if (display.name.empty()) {
         GTEST_SKIP() << "no Xvfb";
     }
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no xdotool";
+    }
     const std::string dir = faults::show_copy("no-audio");
     faults::Run run;
     run.dir = dir;
@@ -118,7 +124,20 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     run.unset_env = kNoDisplay;
     run.env = {{"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
     run.options = {"--frame-log", faults::logs_of(dir) + "window.frames"};
+    // The part's last screen stays until a key: one comes once the title says so.
+    std::atomic<bool> ended{false};
+    std::thread presser([&display, &ended] {
+        const std::string press = "DISPLAY=" + display.name +
+                                  " xdotool search --name 'has ended' windowfocus key space" +
+                                  " >/dev/null 2>&1";
+        while (!ended.load()) {
+            (void)!std::system(press.c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
     const faults::Outcome out = faults::run(run);
+    ended.store(true);
+    presser.join();
     EXPECT_EQ(out.exit_code, 0) << out.err;
     EXPECT_NE(out.err.find("pcrun: no audio device ("), std::string::npos) << out.err;
     EXPECT_NE(out.err.find("): the show plays without sound"), std::string::npos) << out.err;

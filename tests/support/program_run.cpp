@@ -135,9 +135,9 @@ std::string built_resource(const std::string& name) {
 
 namespace {
 // `heap_log` set: the programs of the run write the sizes their exits release there.
-RunOutput run_pcrun(const std::string& dir, const std::string& program,
-                    const std::vector<std::string>& args,
-                    const std::vector<std::string>& pcrun_options, const std::string& heap_log) {
+RunOutput start_pcrun(const std::string& dir, const std::string& program,
+                      const std::vector<std::string>& args,
+                      const std::vector<std::string>& pcrun_options, const std::string& heap_log) {
     const std::string out_path = dir + "/.stdout";
     const std::string err_path = dir + "/.stderr";
     std::vector<std::string> argv = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--headless",
@@ -168,12 +168,25 @@ RunOutput run_pcrun(const std::string& dir, const std::string& program,
     result.err = read_file(err_path);
     return result;
 }
+
+// The frames the tests keep end where the program ends, as they were recorded.
+std::vector<std::string> without_hold(const std::vector<std::string>& pcrun_options) {
+    std::vector<std::string> options = {"--hold", "0"};
+    options.insert(options.end(), pcrun_options.begin(), pcrun_options.end());
+    return options;
+}
 }  // namespace
+
+RunOutput run_pcrun(const std::string& dir, const std::string& program,
+                    const std::vector<std::string>& args,
+                    const std::vector<std::string>& pcrun_options) {
+    return start_pcrun(dir, program, args, pcrun_options, "");
+}
 
 RunOutput run_headless(const std::string& dir, const std::string& program,
                        const std::vector<std::string>& args,
                        const std::vector<std::string>& pcrun_options) {
-    return run_pcrun(dir, program, args, pcrun_options, "");
+    return start_pcrun(dir, program, args, without_hold(pcrun_options), "");
 }
 
 HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& program,
@@ -181,7 +194,7 @@ HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& pr
                                    const std::vector<std::string>& pcrun_options) {
     const std::string heap_log = dir + "/heap.log";
     HeapRun run;
-    run.output = run_pcrun(dir, program, args, pcrun_options, heap_log);
+    run.output = start_pcrun(dir, program, args, without_hold(pcrun_options), heap_log);
     run.heap = read_file(heap_log);
     return run;
 }

@@ -32,10 +32,14 @@ void write_archive(const std::string& dir, const std::map<std::string, std::stri
 // A resource payload as the built archive holds it (e.g. "jump.map").
 std::string built_resource(const std::string& name);
 
-// Runs `pcrun --headless --no-progress EXTRA... PROGRAM ARGS...` with PROGRAM in dir.
+// Runs `pcrun --headless --no-progress --hold 0 EXTRA... PROGRAM ARGS...` with PROGRAM in dir.
 RunOutput run_headless(const std::string& dir, const std::string& program,
                        const std::vector<std::string>& args = {},
                        const std::vector<std::string>& pcrun_options = {});
+// The same with pcrun's own defaults (the last screen held).
+RunOutput run_pcrun(const std::string& dir, const std::string& program,
+                    const std::vector<std::string>& args = {},
+                    const std::vector<std::string>& pcrun_options = {});
 
 struct HeapRun {
     RunOutput output;

@@ -1,0 +1,58 @@
+#include "host/chapters.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "pc/clock.h"
+#include "pc/printable.h"
+
+namespace host {
+
+std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count) {
+    std::vector<Chapter> chapters;
+    for (size_t i = 0; i < count; ++i) {
+        const pc::ProgramStart& s = starts[i];
+        chapters.push_back({std::string(s.name, strnlen(s.name, sizeof s.name)), s.frame});
+    }
+    return chapters;
+}
+
+std::string chapters_text(const std::vector<Chapter>& chapters) {
+    std::string text;
+    for (const Chapter& c : chapters) {
+        const int64_t ns = pc::retrace_time_ns(c.frame);
+        const int64_t centis = ns / (pc::kNsPerSecond / 100);
+        char line[96];
+        std::snprintf(line, sizeof line, "%-14s @%-8lld %lld:%02lld.%02lld\n", c.name.c_str(),
+                      static_cast<long long>(c.frame), static_cast<long long>(centis / 6000),
+                      static_cast<long long>(centis / 100 % 60),
+                      static_cast<long long>(centis % 100));
+        text += line;
+    }
+    return text;
+}
+
+std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey, int64_t& frame) {
+    if (!point.slot.empty()) {
+        for (const Chapter& c : survey.chapters) {
+            if (strcasecmp(c.name.c_str(), point.slot.c_str()) == 0) {
+                frame = c.frame;
+                return {};
+            }
+        }
+        return "--start-at: the run never starts " + pc::printable(point.slot);
+    }
+    if (point.frame > survey.last_frame) {
+        char text[128];
+        std::snprintf(text, sizeof text, "--start-at: frame %lld is beyond the run's last, %lld",
+                      static_cast<long long>(point.frame),
+                      static_cast<long long>(survey.last_frame));
+        return text;
+    }
+    frame = point.frame;
+    return {};
+}
+
+}  // namespace host
