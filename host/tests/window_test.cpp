@@ -80,15 +80,16 @@ struct VirtualScreen {
     pid_t server = -1;
     std::string display;
     explicit VirtualScreen(const std::string& fbdir) {
-        const int number = 90 + getpid() % 500;
-        display = ":" + std::to_string(number);
+        // Named before it is prefixed: GCC 12 warns of the concatenation otherwise.
+        const std::string number = std::to_string(90 + getpid() % 500);
+        display = ":" + number;
         std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
                                          "1280x1024x24", "-nolisten", "tcp"};
         if (!fbdir.empty()) {
             args.insert(args.end(), {"-fbdir", fbdir});
         }
         server = spawn(args, {});
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string socket = "/tmp/.X11-unix/X" + number;
         for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
