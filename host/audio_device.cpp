@@ -14,6 +14,7 @@ namespace {
 constexpr int kDeviceRate = 48000;
 constexpr int kDeviceSamples = 512;
 constexpr int kPrebufferMs = 20;
+constexpr pc::SoundReader kReader = pc::SoundReader::device;
 
 SDL_AudioDeviceID g_device = 0;
 SDL_AudioSpec g_have{};
@@ -52,17 +53,17 @@ void callback(void*, Uint8* out, int len) {
         // not asking is dropped, so the sound keeps up with the picture.
         const size_t frame_bytes = static_cast<size_t>(format.channels) * format.bits / 8;
         const size_t keep = frame_bytes * format.rate * kPrebufferMs / 1000;
-        size_t waiting = pc::sound_output_available();
+        size_t waiting = pc::sound_output_available(kReader);
         while (waiting > keep) {
             waiting -= pc::sound_output_take(
-                g_chunk.data(),
+                kReader, g_chunk.data(),
                 std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
             if (waiting - keep < frame_bytes) {
                 break;
             }
         }
     }
-    const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());
+    const size_t n = pc::sound_output_take(kReader, g_chunk.data(), g_chunk.size());
     if (n > 0) {
         SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
     }
@@ -96,6 +97,7 @@ std::string audio_device_open() {
         return SDL_GetError();
     }
     g_chunk.resize(64 * 1024);
+    pc::sound_output_attach(kReader);
     SDL_PauseAudioDevice(g_device, 0);
     return {};
 }
@@ -104,6 +106,7 @@ void audio_device_close() {
     if (g_device != 0) {
         SDL_CloseAudioDevice(g_device);
         g_device = 0;
+        pc::sound_output_detach(kReader);
     }
     if (g_stream != nullptr) {
         SDL_FreeAudioStream(g_stream);
