@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -63,7 +64,7 @@ void frame_rgb(const pc::FrameSlot& frame, std::vector<uint8_t>& out) {
 std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        return "cannot create " + path;
+        return "cannot create " + path + ": " + std::strerror(errno);
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -103,7 +104,7 @@ std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     const bool closed = std::fclose(file) == 0;
-    return closed ? std::string() : "cannot write " + path + " (disk full?)";
+    return closed ? std::string() : "cannot write " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/video_stream.h"
 #include "pc/clock.h"
 #include "pc/printable.h"
 
@@ -106,7 +107,10 @@ std::string usage_text() {
            "  --headless           no window and no audio device; virtual time\n"
            "  --record DIR         every frame as DIR/frame-NNNNNN.png and the sound as "
            "DIR/audio.wav\n"
-           "  --video FILE         encode frames and sound with ffmpeg\n"
+           "  --video FILE         stream frames and sound to ffmpeg while running; the container\n"
+           "                       follows the name (.mp4 H.264+AAC, .mkv lossless+FLAC,\n"
+           "                       .webm VP9+Opus, .gif palette-exact)\n"
+           "  --video-size WxH     the video's size (default 1600x1200, nearest-neighbour, 4:3)\n"
            "  --frame-log FILE     one line per frame: frame number, video mode, picture hash\n"
            "  --wav FILE           the sound alone as a WAV file, exact to the sample\n"
            "  --keys SCRIPT        scripted keys \"TIME:KEY ...\" (TIME 2.5s or @FRAME; KEY esc, "
@@ -121,11 +125,16 @@ std::string usage_text() {
            "  --time HH:MM:SS.hh   DOS time of day at start (default 12:00:00.00)\n"
            "  --max-seconds N      end the run after N seconds of machine time (exit status 124)\n"
            "  --fullscreen, --scale N\n"
+           "  --capture-dir DIR    screenshots and window captures (default "
+           "$XDG_PICTURES_DIR/korvelta)\n"
+           "  --console            echo the programs' DOS text to standard output in a terminal "
+           "too\n"
            "  --no-progress        no progress line on the terminal\n"
            "  --stats              at the end: frames published and missed, audio underruns\n"
            "  --help, --version\n\n"
            "Exit status: the program's DOS exit code.\n"
-           "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 quits.\n";
+           "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start/stop a WAV,\n"
+           "Ctrl+F7 start/stop a video, Ctrl+F9 quits.\n";
 }
 
 std::string parse_options(const std::vector<std::string>& args, Options& o) {
@@ -165,6 +174,15 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             o.progress = false;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--console") {
+            o.console = true;
+        } else if (a == "--capture-dir") {
+            err = value(a, o.capture_dir);
+        } else if (a == "--video-size") {
+            err = value(a, v);
+            if (err.empty()) {
+                err = parse_video_size(v, o.video_width, o.video_height);
+            }
         } else if (a == "-C" || a == "--dir") {
             err = value(a, o.dir);
         } else if (a == "--record") {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/video_stream.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -15,6 +16,9 @@ struct Options {
     bool headless = false;
     std::string record_dir;
     std::string video_file;
+    int video_width = kDefaultVideoWidth;
+    int video_height = kDefaultVideoHeight;
+    std::string capture_dir;  // empty: the default capture directory
     std::string frame_log;
     std::string wav_file;
     std::string keys;
@@ -25,6 +29,7 @@ struct Options {
     bool show_version = false;
     bool progress = true;
     bool stats = false;
+    bool console = false;
 };
 
 // Fills options; returns an error text (one line) or empty on success.

@@ -1,23 +1,25 @@
 // pcrun: starts a machine and runs one program of the show in it.
 #include <SDL.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/audio_device.h"
 #include "host/options.h"
 #include "host/recorder.h"
-#include "host/video_encoder.h"
+#include "host/video_stream.h"
 #include "host/window.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
@@ -89,6 +91,7 @@ pid_t start_program(const host::Options& options, const std::string& program,
         _exit(kExitUsage);
     }
     pc::m().foreground_pid.store(getpid());
+    std::signal(SIGPIPE, SIG_DFL);  // pcrun's own pipes to ffmpeg are no concern of the program
     char parent[16];
     std::snprintf(parent, sizeof parent, "%d", owner);
     setenv("KORVELTA_PARENT_PID", parent, 1);
@@ -103,7 +106,8 @@ pid_t start_program(const host::Options& options, const std::string& program,
     _exit(kExitUsage);
 }
 
-void print_progress(bool final_line) {
+// The progress line, rewritten in place; during an encode that outlasts the run, ffmpeg's own.
+void print_progress(bool final_line, const host::Recorder* recorder) {
     static int64_t last = 0;
     static const int64_t started = host_ns();
     const int64_t now = host_ns();
@@ -113,16 +117,17 @@ void print_progress(bool final_line) {
     last = now;
     const double machine_s = static_cast<double>(pc::now_ns()) / pc::kNsPerSecond;
     const double host_s = static_cast<double>(now - started) / pc::kNsPerSecond;
-    std::fprintf(stderr, "\r  frame %lld  machine %.1f s  speed %.1fx   ",
+    std::fprintf(stderr, "\r\033[K  frame %lld  machine %.1f s  speed %.1fx",
                  static_cast<long long>(pc::m().frames.written.load()), machine_s,
                  host_s > 0 ? machine_s / host_s : 0.0);
+    if (recorder != nullptr && !recorder->settings.video.path.empty()) {
+        std::fprintf(stderr, "  encoded %lld of %lld frames",
+                     static_cast<long long>(recorder->video.frames_encoded.load()),
+                     static_cast<long long>(recorder->video.frames_counted));
+    }
     if (final_line) {
         std::fputc('\n', stderr);
     }
-}
-
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
 }
 
 struct RunResult {
@@ -131,7 +136,7 @@ struct RunResult {
     bool interrupted = false;
 };
 
-RunResult wait_headless(pid_t child, bool progress) {
+RunResult wait_headless(pid_t child, const host::Recorder* progress) {
     RunResult result;
     pc::ClockState& clock = pc::m().clock;
     for (;;) {
@@ -148,8 +153,8 @@ RunResult wait_headless(pid_t child, bool progress) {
             waitpid(child, &result.status, 0);
             break;
         }
-        if (progress) {
-            print_progress(false);
+        if (progress != nullptr) {
+            print_progress(false, progress);
         }
         pc::wait_wake(clock.moved, seen, 100 * pc::kNsPerMillisecond);
     }
@@ -182,9 +187,8 @@ struct Run {
     host::Options options;
     std::string program;  // the resolved path of the program to start
     std::string dir;      // the DOS current directory
-    std::string record_dir;
-    bool temporary_record = false;
     host::Recorder recorder;
+    bool progress = false;  // the progress line on a terminal
     RunResult result;
 };
 
@@ -215,6 +219,13 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
     }
     run.program = resolved;
     run.dir = options.dir.empty() ? directory_of(run.program) : options.dir;
+    if (!options.video_file.empty()) {
+        const std::string video_error = host::video_check(options.video_file);
+        if (!video_error.empty()) {
+            std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
+            return kExitUsage;
+        }
+    }
     if (!options.headless && !display_present()) {
         std::fprintf(stderr,
                      "pcrun: no display found; run with --headless to render without a window\n");
@@ -226,6 +237,8 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
 StageEnd build_machine(Run& run) {
     host::Options& options = run.options;
     options.machine.headless = options.headless ? 1 : 0;
+    // On a terminal the programs' text would run into the progress line: a log gets it.
+    options.machine.console_echo = options.console || isatty(STDOUT_FILENO) == 0 ? 1 : 0;
     if (pc::create_machine(options.machine) < 0) {
         std::fprintf(stderr, "pcrun: cannot create the machine's memory: %s\n",
                      std::strerror(errno));
@@ -254,18 +267,9 @@ StageEnd build_machine(Run& run) {
 
 StageEnd open_outputs(Run& run) {
     const host::Options& options = run.options;
-    run.record_dir = options.record_dir;
-    if (!options.video_file.empty() && run.record_dir.empty()) {
-        char pattern[] = "/tmp/korvelta-video-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            std::fprintf(stderr, "pcrun: cannot make a directory for the video's frames\n");
-            return kExitHostFailure;
-        }
-        run.record_dir = pattern;
-        run.temporary_record = true;
-    }
-    if (!run.record_dir.empty() && mkdir(run.record_dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", run.record_dir.c_str(),
+    if (!options.record_dir.empty() && mkdir(options.record_dir.c_str(), 0755) != 0 &&
+        errno != EEXIST) {
+        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", options.record_dir.c_str(),
                      std::strerror(errno));
         return kExitHostFailure;
     }
@@ -298,16 +302,18 @@ StageEnd open_outputs(Run& run) {
     }
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
-    settings.record_dir = run.record_dir;
-    settings.wav_path = !options.wav_file.empty() ? options.wav_file
-                        : run.record_dir.empty()  ? std::string()
-                                                  : run.record_dir + "/audio.wav";
+    settings.record_dir = options.record_dir;
+    settings.wav_path = !options.wav_file.empty()    ? options.wav_file
+                        : options.record_dir.empty() ? std::string()
+                                                     : options.record_dir + "/audio.wav";
     settings.every_frame = options.headless;
-    settings.drain_sound = options.headless;
-    if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
-        !run.record_dir.empty()) {
-        host::recorder_start(run.recorder, settings);
-    }
+    settings.video.path = options.video_file;
+    settings.video.width = options.video_width;
+    settings.video.height = options.video_height;
+    settings.video.real_time = !options.headless;
+    settings.video.silent = options.machine.sound.card == pc::SoundCard::none;
+    host::recorder_start(run.recorder, settings);
+    run.progress = options.progress && options.headless && isatty(STDERR_FILENO);
     return std::nullopt;
 }
 
@@ -319,11 +325,8 @@ StageEnd run_program(Run& run) {
                      std::strerror(errno));
         return kExitHostFailure;
     }
-    const bool progress = options.progress && options.headless && isatty(STDERR_FILENO);
-    run.result = options.headless ? wait_headless(child, progress) : wait_window(child);
-    if (progress) {
-        print_progress(true);
-    }
+    run.result = options.headless ? wait_headless(child, run.progress ? &run.recorder : nullptr)
+                                  : wait_window(child);
     return std::nullopt;
 }
 
@@ -354,10 +357,54 @@ int program_exit_code(const RunResult& result) {
     return 128 + WTERMSIG(result.status);
 }
 
+// The recorder's last work (the encode's tail above all) while the progress line goes on.
+std::string finish_recording(Run& run) {
+    if (!run.progress) {
+        return host::recorder_finish(run.recorder);
+    }
+    std::atomic<bool> done{false};
+    std::string error;
+    std::thread finishing([&] {
+        error = host::recorder_finish(run.recorder);
+        done.store(true);
+    });
+    while (!done.load()) {
+        print_progress(false, &run.recorder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    finishing.join();
+    print_progress(true, &run.recorder);
+    return error;
+}
+
+// What was written where, in one line.
+void report_outputs(const Run& run) {
+    const host::Options& options = run.options;
+    if (!options.video_file.empty()) {
+        const double seconds = host::video_seconds(run.recorder.video);
+        if (run.result.interrupted || run.result.time_limit) {
+            std::fprintf(stderr, "pcrun: partial video: %.1f s written to %s\n", seconds,
+                         options.video_file.c_str());
+        } else {
+            std::fprintf(stderr, "pcrun: video (%.1f s) written to %s\n", seconds,
+                         options.video_file.c_str());
+        }
+    }
+    if (!options.record_dir.empty()) {
+        std::fprintf(stderr, "pcrun: %lld frames written to %s",
+                     static_cast<long long>(run.recorder.frames_recorded.load()),
+                     options.record_dir.c_str());
+        if (options.wav_file.empty()) {
+            std::fprintf(stderr, ", the sound to %s/audio.wav", options.record_dir.c_str());
+        }
+        std::fputc('\n', stderr);
+    }
+}
+
 // Closes the outputs and turns what happened into pcrun's exit code.
 int finish(Run& run) {
     const host::Options& options = run.options;
-    const std::string record_error = host::recorder_finish(run.recorder);
+    const std::string record_error = finish_recording(run);
     if (options.stats) {
         print_stats(run);
     }
@@ -370,21 +417,8 @@ int finish(Run& run) {
     if (!record_error.empty()) {
         std::fprintf(stderr, "pcrun: %s\n", record_error.c_str());
         exit_code = kExitHostFailure;
-    } else if (!options.video_file.empty()) {
-        const std::string video_error = host::encode_video(run.record_dir, options.video_file);
-        if (!video_error.empty()) {
-            std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
-            exit_code = kExitHostFailure;
-        } else {
-            std::fprintf(stderr, "pcrun: video written to %s\n", options.video_file.c_str());
-            if (run.temporary_record) {
-                nftw(run.record_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-            }
-        }
-    } else if (!run.record_dir.empty()) {
-        std::fprintf(stderr, "pcrun: %lld frames and audio.wav written to %s\n",
-                     static_cast<long long>(run.recorder.frames_recorded.load()),
-                     run.record_dir.c_str());
+    } else {
+        report_outputs(run);
     }
     return exit_code;
 }

@@ -1,0 +1,129 @@
+#include "host/video_picture.h"
+
+#include <cstring>
+
+#include "host/frame_image.h"
+
+namespace host {
+namespace {
+constexpr int kPaletteBytes = 1024;  // ffmpeg's palette after each frame: 256 native ARGB words
+
+struct Yuv {
+    uint8_t y, u, v;
+};
+
+// BT.601, limited range: what ffmpeg assumes of yuv420p without further word.
+Yuv to_yuv(int r, int g, int b) {
+    return Yuv{static_cast<uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16),
+               static_cast<uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128),
+               static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128)};
+}
+
+void map_columns(VideoPicture& p, int source_width) {
+    if (p.source_width == source_width) {
+        return;
+    }
+    p.column_of.resize(static_cast<size_t>(p.width));
+    for (int x = 0; x < p.width; ++x) {
+        p.column_of[static_cast<size_t>(x)] = x * source_width / p.width;
+    }
+    p.source_width = source_width;
+}
+
+int row_of(const VideoPicture& p, int y, int source_height) {
+    return y * source_height / p.height;
+}
+
+// Nearest-neighbour into the first plane, each pixel through a table: the index itself, or
+// its luma.
+void draw_plane(VideoPicture& p, const uint8_t* pixels, const uint8_t* table, int source_width,
+                int source_height) {
+    int last_row = -1;
+    for (int y = 0; y < p.height; ++y) {
+        uint8_t* out = p.bytes.data() + static_cast<size_t>(y) * p.width;
+        const int row = row_of(p, y, source_height);
+        if (row == last_row) {
+            std::memcpy(out, out - p.width, static_cast<size_t>(p.width));
+            continue;
+        }
+        last_row = row;
+        const uint8_t* in = pixels + static_cast<size_t>(row) * source_width;
+        for (int x = 0; x < p.width; ++x) {
+            out[x] = table[in[p.column_of[static_cast<size_t>(x)]]];
+        }
+    }
+}
+
+void draw_indexed(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette, int source_width,
+                  int source_height) {
+    uint8_t same[256];
+    for (int i = 0; i < 256; ++i) {
+        same[i] = static_cast<uint8_t>(i);
+    }
+    draw_plane(p, pixels, same, source_width, source_height);
+    uint8_t* colours = p.bytes.data() + static_cast<size_t>(p.width) * p.height;
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t argb = 0xFF000000u | (widen6(palette[i * 3]) << 16) |
+                              (widen6(palette[i * 3 + 1]) << 8) | widen6(palette[i * 3 + 2]);
+        std::memcpy(colours + i * 4, &argb, 4);
+    }
+}
+
+// Each chroma sample is the mean of the four picture pixels it covers, as a scaler would have.
+void draw_yuv(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette, int source_width,
+              int source_height) {
+    Yuv lut[256];
+    for (int i = 0; i < 256; ++i) {
+        lut[i] =
+            to_yuv(widen6(palette[i * 3]), widen6(palette[i * 3 + 1]), widen6(palette[i * 3 + 2]));
+    }
+    const size_t luma = static_cast<size_t>(p.width) * p.height;
+    const int chroma_width = p.width / 2;
+    uint8_t* plane_u = p.bytes.data() + luma;
+    uint8_t* plane_v = plane_u + luma / 4;
+    uint8_t luma_of[256];
+    for (int i = 0; i < 256; ++i) {
+        luma_of[i] = lut[i].y;
+    }
+    draw_plane(p, pixels, luma_of, source_width, source_height);
+    for (int cy = 0; cy < p.height / 2; ++cy) {
+        const uint8_t* top =
+            pixels + static_cast<size_t>(row_of(p, 2 * cy, source_height)) * source_width;
+        const uint8_t* bottom =
+            pixels + static_cast<size_t>(row_of(p, 2 * cy + 1, source_height)) * source_width;
+        uint8_t* out_u = plane_u + static_cast<size_t>(cy) * chroma_width;
+        uint8_t* out_v = plane_v + static_cast<size_t>(cy) * chroma_width;
+        for (int cx = 0; cx < chroma_width; ++cx) {
+            const int left = p.column_of[static_cast<size_t>(2 * cx)];
+            const int right = p.column_of[static_cast<size_t>(2 * cx + 1)];
+            const Yuv& a = lut[top[left]];
+            const Yuv& b = lut[top[right]];
+            const Yuv& c = lut[bottom[left]];
+            const Yuv& d = lut[bottom[right]];
+            out_u[cx] = static_cast<uint8_t>((a.u + b.u + c.u + d.u + 2) >> 2);
+            out_v[cx] = static_cast<uint8_t>((a.v + b.v + c.v + d.v + 2) >> 2);
+        }
+    }
+}
+}  // namespace
+
+void video_picture_init(VideoPicture& p, VideoPixels format, int width, int height) {
+    p.format = format;
+    p.width = width;
+    p.height = height;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    p.bytes.assign(format == VideoPixels::indexed ? pixels + kPaletteBytes : pixels * 3 / 2, 0);
+    p.source_width = 0;
+}
+
+void draw_video_picture(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette,
+                        int source_width, int source_height) {
+    map_columns(p, source_width);
+    if (p.format == VideoPixels::indexed) {
+        draw_indexed(p, pixels, palette, source_width, source_height);
+    } else {
+        draw_yuv(p, pixels, palette, source_width, source_height);
+    }
+}
+
+}  // namespace host
