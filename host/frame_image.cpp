@@ -61,7 +61,10 @@ void frame_rgb(const pc::FrameSlot& frame, std::vector<uint8_t>& out) {
     }
 }
 
-std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path) {
+namespace {
+// One PNG: indexed with 256 colours of 8 bits, or RGB24 when colours is null.
+std::string write_png(const std::string& path, int width, int height, const uint8_t* pixels,
+                      const png_color* colours) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return "cannot create " + path + ": " + std::strerror(errno);
@@ -72,7 +75,6 @@ std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path)
         std::fclose(file);
         return "out of memory writing " + path;
     }
-    std::vector<uint8_t> rgb;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
@@ -80,31 +82,41 @@ std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path)
     }
     png_init_io(png, file);
     png_set_compression_level(png, 1);
-    const bool indexed = frame.kind == pc::FrameKind::graphics;
-    png_set_IHDR(png, info, frame.width, frame.height, 8,
+    const bool indexed = colours != nullptr;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
     if (indexed) {
-        for (int i = 0; i < 256; ++i) {
-            colours[i] = png_color{widen6(frame.palette[i * 3]), widen6(frame.palette[i * 3 + 1]),
-                                   widen6(frame.palette[i * 3 + 2])};
-        }
         png_set_PLTE(png, info, colours, 256);
-    } else {
-        frame_rgb(frame, rgb);
     }
     png_write_info(png, info);
-    const int stride = indexed ? frame.width : frame.width * 3;
-    for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* row =
-            indexed ? frame.pixels + y * stride : rgb.data() + static_cast<size_t>(y) * stride;
-        png_write_row(png, const_cast<png_bytep>(row));
+    const size_t stride = static_cast<size_t>(width) * (indexed ? 1 : 3);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y) * stride));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     const bool closed = std::fclose(file) == 0;
     return closed ? std::string() : "cannot write " + path + ": " + std::strerror(errno);
+}
+}  // namespace
+
+std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path) {
+    if (frame.kind != pc::FrameKind::graphics) {
+        std::vector<uint8_t> rgb;
+        frame_rgb(frame, rgb);
+        return write_png(path, frame.width, frame.height, rgb.data(), nullptr);
+    }
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = png_color{widen6(frame.palette[i * 3]), widen6(frame.palette[i * 3 + 1]),
+                               widen6(frame.palette[i * 3 + 2])};
+    }
+    return write_png(path, frame.width, frame.height, frame.pixels, colours);
+}
+
+std::string write_rgb_png(const std::string& path, int width, int height, const uint8_t* rgb) {
+    return write_png(path, width, height, rgb, nullptr);
 }
 
 }  // namespace host

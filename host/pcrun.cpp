@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "host/audio_device.h"
+#include "host/capture_dir.h"
 #include "host/options.h"
 #include "host/recorder.h"
 #include "host/video_stream.h"
 #include "host/window.h"
+#include "host/window_capture.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/console_font.h"
@@ -293,6 +295,9 @@ StageEnd open_outputs(Run& run) {
                 window_error.c_str());
             return kExitUsage;
         }
+        host::capture_configure({host::capture_dir(options.capture_dir), options.video_width,
+                                 options.video_height,
+                                 options.machine.sound.card == pc::SoundCard::none});
         const std::string audio_error = host::audio_device_open();
         if (!audio_error.empty()) {
             std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
@@ -404,6 +409,9 @@ void report_outputs(const Run& run) {
 // Closes the outputs and turns what happened into pcrun's exit code.
 int finish(Run& run) {
     const host::Options& options = run.options;
+    if (!options.headless) {
+        host::capture_stop_all();
+    }
     const std::string record_error = finish_recording(run);
     if (options.stats) {
         print_stats(run);

@@ -6,7 +6,6 @@
 
 namespace host {
 namespace {
-constexpr int kPaletteBytes = 1024;  // ffmpeg's palette after each frame: 256 native ARGB words
 
 struct Yuv {
     uint8_t y, u, v;
@@ -34,8 +33,7 @@ int row_of(const VideoPicture& p, int y, int source_height) {
     return y * source_height / p.height;
 }
 
-// Nearest-neighbour into the first plane, each pixel through a table: the index itself, or
-// its luma.
+// Nearest-neighbour into the luma plane, each pixel through a table of its luma.
 void draw_plane(VideoPicture& p, const uint8_t* pixels, const uint8_t* table, int source_width,
                 int source_height) {
     int last_row = -1;
@@ -54,18 +52,26 @@ void draw_plane(VideoPicture& p, const uint8_t* pixels, const uint8_t* table, in
     }
 }
 
-void draw_indexed(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette, int source_width,
-                  int source_height) {
-    uint8_t same[256];
-    for (int i = 0; i < 256; ++i) {
-        same[i] = static_cast<uint8_t>(i);
+void draw_rgb(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette, int source_width,
+              int source_height) {
+    uint8_t rgb[768];
+    for (int i = 0; i < 768; ++i) {
+        rgb[i] = widen6(palette[i]);
     }
-    draw_plane(p, pixels, same, source_width, source_height);
-    uint8_t* colours = p.bytes.data() + static_cast<size_t>(p.width) * p.height;
-    for (int i = 0; i < 256; ++i) {
-        const uint32_t argb = 0xFF000000u | (widen6(palette[i * 3]) << 16) |
-                              (widen6(palette[i * 3 + 1]) << 8) | widen6(palette[i * 3 + 2]);
-        std::memcpy(colours + i * 4, &argb, 4);
+    const size_t stride = static_cast<size_t>(p.width) * 3;
+    int last_row = -1;
+    for (int y = 0; y < p.height; ++y) {
+        uint8_t* out = p.bytes.data() + static_cast<size_t>(y) * stride;
+        const int row = row_of(p, y, source_height);
+        if (row == last_row) {
+            std::memcpy(out, out - stride, stride);
+            continue;
+        }
+        last_row = row;
+        const uint8_t* in = pixels + static_cast<size_t>(row) * source_width;
+        for (int x = 0; x < p.width; ++x) {
+            std::memcpy(out + x * 3, rgb + in[p.column_of[static_cast<size_t>(x)]] * 3, 3);
+        }
     }
 }
 
@@ -112,15 +118,15 @@ void video_picture_init(VideoPicture& p, VideoPixels format, int width, int heig
     p.width = width;
     p.height = height;
     const size_t pixels = static_cast<size_t>(width) * height;
-    p.bytes.assign(format == VideoPixels::indexed ? pixels + kPaletteBytes : pixels * 3 / 2, 0);
+    p.bytes.assign(format == VideoPixels::rgb24 ? pixels * 3 : pixels * 3 / 2, 0);
     p.source_width = 0;
 }
 
 void draw_video_picture(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette,
                         int source_width, int source_height) {
     map_columns(p, source_width);
-    if (p.format == VideoPixels::indexed) {
-        draw_indexed(p, pixels, palette, source_width, source_height);
+    if (p.format == VideoPixels::rgb24) {
+        draw_rgb(p, pixels, palette, source_width, source_height);
     } else {
         draw_yuv(p, pixels, palette, source_width, source_height);
     }

@@ -1,5 +1,6 @@
 // A frame of the machine at the video's size, nearest-neighbour, in the pixel format ffmpeg
-// reads on its pipe: palette-indexed (the palette after the pixels) or planar 4:2:0 YUV.
+// reads on its pipe: RGB24 (exact colours) or planar 4:2:0 YUV. (ffmpeg's raw reader takes a
+// palette after the pixels only once, so indexed frames with a changing palette do not pass.)
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,10 @@
 
 namespace host {
 
-enum class VideoPixels : uint8_t { indexed, yuv420 };
+enum class VideoPixels : uint8_t { rgb24, yuv420 };
 
 struct VideoPicture {
-    VideoPixels format = VideoPixels::indexed;
+    VideoPixels format = VideoPixels::rgb24;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> bytes;  // what one frame on the pipe holds

@@ -27,10 +27,15 @@ constexpr int kProgressFd = 4;
 constexpr int64_t kWaitNs = 20 * pc::kNsPerMillisecond;
 constexpr int kMaxVideoWidth = 7680;
 
+// A GIF counts its delays in hundredths, and viewers hold a frame of less than two for ten:
+// every frame of a GIF stays two hundredths, a little slower than the VGA's 70 a second.
+constexpr const char* kGifFrameRate = "50";
+
 struct Container {
     const char* extension;
     VideoPixels pixels;
     bool sound;
+    const char* frame_rate;  // null: the VGA's own
     std::vector<std::string> codecs;
 };
 
@@ -38,19 +43,29 @@ const Container kContainers[] = {
     {".mp4",
      VideoPixels::yuv420,
      true,
-     {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-x264-params",
-      "sliced-threads=1", "-crf", "18", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"}},
+     nullptr,
+     {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-crf", "18", "-c:a", "aac",
+      "-b:a", "192k", "-movflags", "+faststart"}},
     {".mkv",
-     VideoPixels::indexed,
+     VideoPixels::rgb24,
      true,
+     nullptr,
      {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0", "-c:a", "flac"}},
     {".webm",
      VideoPixels::yuv420,
      true,
+     nullptr,
      {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime", "-cpu-used", "8",
       "-row-mt", "1", "-c:a", "libopus", "-b:a", "160k", "-ar", "48000"}},
-    // The frames are indexed already: each keeps its own palette, exact to the colour.
-    {".gif", VideoPixels::indexed, false, {"-c:v", "gif", "-f", "gif"}},
+    // No frame of the machine has more than 256 colours: each frame's own palette is exact.
+    {".gif",
+     VideoPixels::rgb24,
+     false,
+     kGifFrameRate,
+     {"-filter_complex",
+      "[0:v]split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+      "[b][p]paletteuse=new=1:dither=none",
+      "-c:v", "gif", "-f", "gif"}},
 };
 
 const Container* container_of(const std::string& path) {
@@ -196,11 +211,13 @@ std::vector<std::string> encoder_arguments(const VideoStream& v, const Container
         "-f",
         "rawvideo",
         "-pix_fmt",
-        c.pixels == VideoPixels::indexed ? "pal8" : "yuv420p",
+        c.pixels == VideoPixels::rgb24 ? "rgb24" : "yuv420p",
         "-video_size",
         std::to_string(s.width) + "x" + std::to_string(s.height),
         "-framerate",
-        std::to_string(pc::kRetraceDenominator) + "/" + std::to_string(pc::kRetraceNumerator),
+        c.frame_rate != nullptr
+            ? std::string(c.frame_rate)
+            : std::to_string(pc::kRetraceDenominator) + "/" + std::to_string(pc::kRetraceNumerator),
         "-thread_queue_size",
         "8",
         "-i",
@@ -499,17 +516,23 @@ std::string video_close(VideoStream& v) {
         return "no frame was shown: no video written";
     }
     if (!running(v) && !failed(v)) {
+        // The run ended before the sound's format was known: all of it is silence, sent beside
+        // the held frames, as ffmpeg reads the two streams side by side.
         pc::SoundFormat format;
         if (!sound_format_known(v, format)) {
             format = kSilentFormat;
         }
         start_encoder(v, format);
         if (running(v)) {
+            std::thread silence([&v] {
+                if (v.sound_fd >= 0) {
+                    pad_sound(v, v.frames_counted);
+                    end_sound(v);
+                }
+            });
             send_held(v);
+            silence.join();
         }
-    }
-    if (running(v) && v.sound_fd >= 0 && !failed(v)) {
-        pad_sound(v, v.frames_sent);
     }
     for (int* fd : {&v.video_fd, &v.sound_fd}) {
         if (*fd >= 0) {

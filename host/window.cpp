@@ -1,7 +1,8 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
 // fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
 // window size.
-// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits.
+// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 / Ctrl+F7 start and stop a WAV
+// / a video, Ctrl+F9 or closing the window quits.
 #include "host/window.h"
 
 #include <SDL.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +17,8 @@
 #include "host/frame_image.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
+#include "host/window_capture.h"
+#include "host/window_notice.h"
 #include "pc/frame_ring.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -34,7 +36,6 @@ int64_t g_shown = -1;
 uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
-int g_screenshots = 0;
 
 // True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
 bool emulated_gpu() {
@@ -96,6 +97,7 @@ void present() {
         return;
     }
     sharp_scale(g_scale, g_frame->pixels, colours, static_cast<uint8_t*>(pixels), pitch);
+    draw_window_notice(static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
     SDL_UnlockTexture(g_output);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
@@ -110,16 +112,17 @@ bool show_newest() {
         return false;
     }
     const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
-    if (slot.number == g_shown || !pc::read_frame_slot(slot, *g_frame)) {
+    bool changed = false;
+    if (slot.number != g_shown && pc::read_frame_slot(slot, *g_frame)) {
+        g_shown = g_frame->number;
+        // A picture that did not change since the last one shown is not drawn again.
+        const uint64_t hash = frame_hash(*g_frame);
+        changed = hash != g_shown_hash;
+        g_shown_hash = hash;
+    }
+    if (!changed && !(g_shown >= 0 && window_notice_due())) {
         return false;
     }
-    g_shown = g_frame->number;
-    // A picture that did not change since the last one shown is not drawn again.
-    const uint64_t hash = frame_hash(*g_frame);
-    if (hash == g_shown_hash) {
-        return false;
-    }
-    g_shown_hash = hash;
     present();
     return true;
 }
@@ -128,12 +131,10 @@ void screenshot() {
     if (g_shown < 0) {
         return;
     }
-    char name[64];
-    std::snprintf(name, sizeof name, "korvelta-shot-%lld-%d.png",
-                  static_cast<long long>(std::time(nullptr)), ++g_screenshots);
-    const std::string err = write_frame_png(*g_frame, name);
-    std::fprintf(stderr, err.empty() ? "pcrun: screenshot %s\n" : "pcrun: %s\n",
-                 err.empty() ? name : err.c_str());
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    const int width = std::min(out_w, out_h * 4 / 3);
+    capture_screenshot(*g_frame, width, width * 3 / 4);
 }
 
 void pass_key(const SDL_KeyboardEvent& key, bool release) {
@@ -212,6 +213,14 @@ bool window_pump(int timeout_ms) {
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
                         if (down && !e.key.repeat) {
                             screenshot();
+                        }
+                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F6) {
+                        if (down && !e.key.repeat) {
+                            capture_toggle_wav();
+                        }
+                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F7) {
+                        if (down && !e.key.repeat) {
+                            capture_toggle_video();
                         }
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9) {
                         keep = false;
