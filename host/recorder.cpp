@@ -138,7 +138,8 @@ std::string recorder_start(Recorder& r, const RecorderSettings& settings) {
     if (!settings.video.path.empty()) {
         video_open(r.video, settings.video);
     }
-    if (!settings.frame_log.empty() || !settings.record_dir.empty() ||
+    // Headless the machine waits for its frames to be taken, whether they are kept or not.
+    if (settings.every_frame || !settings.frame_log.empty() || !settings.record_dir.empty() ||
         !settings.video.path.empty()) {
         r.frame_thread = std::thread(frame_loop, std::ref(r));
     }

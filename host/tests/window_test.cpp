@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -70,6 +71,35 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+// A private X server for one test, its framebuffer dumped into dir.
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    explicit Xvfb(const std::string& dir) {
+        const int number = 90 + getpid() % 500;
+        display = ":";
+        display += std::to_string(number);
+        pid = spawn(
+            {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"},
+            {});
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~Xvfb() {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    // Host keys as xdotool names them, typed into the window titled Korvelta.
+    void keys(const std::string& names) const {
+        std::string command = "DISPLAY=";
+        command.append(display).append(" xdotool search --sync --name Korvelta key --window %1 ");
+        command.append(names).append(" >/dev/null 2>&1");
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+};
+
 TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "Xvfb is not installed";
@@ -85,14 +115,8 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const int number = 90 + getpid() % 500;
-    const std::string display = ":" + std::to_string(number);
-    const pid_t xvfb = spawn(
-        {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    Xvfb x(dir);
+    const std::string& display = x.display;
     const std::string display_env = "DISPLAY=" + display;
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
                             {display_env, "SDL_AUDIODRIVER=dummy"});
@@ -118,13 +142,64 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
         kill(run, SIGTERM);
         waitpid(run, &status, 0);
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     ASSERT_TRUE(shown) << "no picture shown; pcrun status " << status;
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
     EXPECT_GE(w, 640);
+}
+
+// Captures from the window land in the capture directory: a screenshot (the machine's picture
+// and the 4:3 one) and a WAV taken while the music plays, which carries the music.
+TEST(Window, CapturesGoToTheCaptureDirectoryWithTheMusic) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = ts::fresh_dir("window-captures");
+    ts::copy_whole_show(dir);
+    const std::string captures = dir + "/captures/korvelta";
+    Xvfb x(dir);
+    // The setup's questions are answered as a headless run answers them; the music starts
+    // at 25 s.
+    std::string script;
+    for (int s = 2; s <= 24; ++s) {
+        script += std::to_string(s) + "s:enter ";
+    }
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--capture-dir", captures,
+                             "--keys", script, "--max-seconds", "40", dir + "/korvelta.exe"},
+                            {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy"});
+    std::this_thread::sleep_for(std::chrono::seconds(27));
+    x.keys("ctrl+F6");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    x.keys("ctrl+F6 ctrl+F5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(run, SIGTERM);
+    waitpid(run, nullptr, 0);
+    std::vector<std::string> wavs, pngs;
+    if (fs::exists(captures)) {
+        for (const auto& e : fs::directory_iterator(captures)) {
+            const std::string name = e.path().string();
+            (name.size() > 4 && name.substr(name.size() - 4) == ".wav" ? wavs : pngs)
+                .push_back(name);
+        }
+    }
+    ASSERT_EQ(wavs.size(), 1u);
+    ASSERT_EQ(pngs.size(), 2u);
+    std::sort(pngs.begin(), pngs.end());
+    ts::Picture machine, shown;
+    ASSERT_TRUE(ts::read_png(pngs[1], machine));  // korvelta-...-1.png sorts after -1-4x3.png
+    ASSERT_TRUE(ts::read_png(pngs[0], shown));
+    EXPECT_TRUE(machine.width == 320 || machine.width == 720) << machine.width;
+    EXPECT_NEAR(static_cast<double>(shown.width) / shown.height, 4.0 / 3.0, 0.01);
+    const std::string wav = ts::read_file(wavs[0]);
+    ASSERT_GT(wav.size(), 44u + 20000u);
+    size_t loud = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+        const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                               (static_cast<uint8_t>(wav[i + 1]) << 8));
+        loud += (v > 1000 || v < -1000) ? 1 : 0;
+    }
+    EXPECT_GT(loud, (wav.size() - 44) / 2 / 20) << "the WAV is silent";
 }
 
 }  // namespace
