@@ -387,7 +387,7 @@ void report_outputs(const Run& run) {
     const host::Options& options = run.options;
     if (!options.video_file.empty()) {
         const double seconds = host::video_seconds(run.recorder.video);
-        if (run.result.interrupted || run.result.time_limit) {
+        if (run.result.interrupted) {
             std::fprintf(stderr, "pcrun: partial video: %.1f s written to %s\n", seconds,
                          options.video_file.c_str());
         } else {
