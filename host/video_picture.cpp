@@ -92,13 +92,22 @@ void draw_yuv(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette, in
         luma_of[i] = lut[i].y;
     }
     draw_plane(p, pixels, luma_of, source_width, source_height);
+    int last_top = -1, last_bottom = -1;
     for (int cy = 0; cy < p.height / 2; ++cy) {
-        const uint8_t* top =
-            pixels + static_cast<size_t>(row_of(p, 2 * cy, source_height)) * source_width;
-        const uint8_t* bottom =
-            pixels + static_cast<size_t>(row_of(p, 2 * cy + 1, source_height)) * source_width;
+        const int top_row = row_of(p, 2 * cy, source_height);
+        const int bottom_row = row_of(p, 2 * cy + 1, source_height);
         uint8_t* out_u = plane_u + static_cast<size_t>(cy) * chroma_width;
         uint8_t* out_v = plane_v + static_cast<size_t>(cy) * chroma_width;
+        // Scaled up, most chroma rows cover the same two source rows as the row above.
+        if (top_row == last_top && bottom_row == last_bottom) {
+            std::memcpy(out_u, out_u - chroma_width, static_cast<size_t>(chroma_width));
+            std::memcpy(out_v, out_v - chroma_width, static_cast<size_t>(chroma_width));
+            continue;
+        }
+        last_top = top_row;
+        last_bottom = bottom_row;
+        const uint8_t* top = pixels + static_cast<size_t>(top_row) * source_width;
+        const uint8_t* bottom = pixels + static_cast<size_t>(bottom_row) * source_width;
         for (int cx = 0; cx < chroma_width; ++cx) {
             const int left = p.column_of[static_cast<size_t>(2 * cx)];
             const int right = p.column_of[static_cast<size_t>(2 * cx + 1)];
