@@ -15,6 +15,7 @@ namespace {
 constexpr int kDeviceRate = 48000;
 constexpr int kDeviceSamples = 512;
 constexpr int kPrebufferMs = 20;
+constexpr pc::SoundReader kReader = pc::SoundReader::device;
 
 SDL_AudioDeviceID g_device = 0;
 SDL_AudioSpec g_have{};
@@ -56,7 +57,7 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
         ramp(out, SDL_AudioStreamGet(g_stream, out, len), false);
     } else if (rate == 0 && g_quiet) {
         // Paused: a frame stepped on plays its sound, softened at both ends.
-        const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());
+        const size_t n = pc::sound_output_take(kReader, g_chunk.data(), g_chunk.size());
         if (n > 0) {
             SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
         }
@@ -69,7 +70,7 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
     }
     if (rate > pc::kRealTimeRate) {
         SDL_AudioStreamClear(g_stream);
-        while (pc::sound_output_take(g_chunk.data(), g_chunk.size()) > 0) {
+        while (pc::sound_output_take(kReader, g_chunk.data(), g_chunk.size()) > 0) {
         }
     }
     g_quiet = true;
@@ -105,17 +106,17 @@ void callback(void*, Uint8* out, int len) {
         // not asking is dropped, so the sound keeps up with the picture.
         const size_t frame_bytes = static_cast<size_t>(format.channels) * format.bits / 8;
         const size_t keep = frame_bytes * format.rate * kPrebufferMs / 1000;
-        size_t waiting = pc::sound_output_available();
+        size_t waiting = pc::sound_output_available(kReader);
         while (waiting > keep) {
             waiting -= pc::sound_output_take(
-                g_chunk.data(),
+                kReader, g_chunk.data(),
                 std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
             if (waiting - keep < frame_bytes) {
                 break;
             }
         }
     }
-    const size_t n = pc::sound_output_take(g_chunk.data(), g_chunk.size());
+    const size_t n = pc::sound_output_take(kReader, g_chunk.data(), g_chunk.size());
     if (n > 0) {
         SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
     }
@@ -153,6 +154,7 @@ std::string audio_device_open() {
         return SDL_GetError();
     }
     g_chunk.resize(64 * 1024);
+    pc::sound_output_attach(kReader);
     SDL_PauseAudioDevice(g_device, 0);
     return {};
 }
@@ -161,6 +163,7 @@ void audio_device_close() {
     if (g_device != 0) {
         SDL_CloseAudioDevice(g_device);
         g_device = 0;
+        pc::sound_output_detach(kReader);
     }
     if (g_stream != nullptr) {
         SDL_FreeAudioStream(g_stream);
@@ -177,6 +180,13 @@ void audio_device_hold(bool held) {
         SDL_AudioStreamClear(g_stream);
     }
     g_playing = false;
+    // A seek replaces the machine while the device is held: the reader leaves the old one and
+    // joins the new one at the sound of the target.
+    if (held) {
+        pc::sound_output_detach(kReader);
+    } else {
+        pc::sound_output_attach(kReader);
+    }
     SDL_UnlockAudioDevice(g_device);
     SDL_PauseAudioDevice(g_device, held ? 1 : 0);
 }

@@ -76,4 +76,9 @@ std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path)
     return pngfile::write_png(path, picture, pngfile::Compression::fast);
 }
 
+std::string write_rgb_png(const std::string& path, int width, int height, const uint8_t* rgb) {
+    return pngfile::write_png(path, pngfile::PictureView{width, height, false, rgb, nullptr},
+                              pngfile::Compression::fast);
+}
+
 }  // namespace host

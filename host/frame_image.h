@@ -18,6 +18,8 @@ inline uint8_t widen6(uint8_t v) {
 uint64_t frame_hash(const pc::FrameSlot& frame);
 // Graphics: 8-bit indexed PNG with the DAC palette; text: RGB. Returns an error text.
 std::string write_frame_png(const pc::FrameSlot& frame, const std::string& path);
+// RGB24 pixels, width x height, as a PNG. Returns an error text.
+std::string write_rgb_png(const std::string& path, int width, int height, const uint8_t* rgb);
 // RGB24 pixels of the frame.
 void frame_rgb(const pc::FrameSlot& frame, std::vector<uint8_t>& out);
 

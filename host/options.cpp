@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/video_stream.h"
 #include "pc/clock.h"
 #include "pc/printable.h"
 
@@ -106,7 +107,10 @@ std::string usage_text() {
            "  --headless           no window and no audio device; virtual time\n"
            "  --record DIR         every frame as DIR/frame-NNNNNN.png and the sound as "
            "DIR/audio.wav\n"
-           "  --video FILE         encode frames and sound with ffmpeg\n"
+           "  --video FILE         stream frames and sound to ffmpeg while running; the container\n"
+           "                       follows the name (.mp4 H.264+AAC, .mkv lossless+FLAC,\n"
+           "                       .webm VP9+Opus, .gif palette-exact)\n"
+           "  --video-size WxH     the video's size (default 1600x1200, nearest-neighbour, 4:3)\n"
            "  --frame-log FILE     one line per frame: frame number, video mode, picture hash\n"
            "  --wav FILE           the sound alone as a WAV file, exact to the sample\n"
            "  --keys SCRIPT        scripted keys \"TIME:KEY ...\" (TIME 2.5s or @FRAME; KEY esc, "
@@ -127,16 +131,21 @@ std::string usage_text() {
            "  --chapters           print the programs a straight run starts, with first frame\n"
            "                       and time, and exit\n"
            "  --fullscreen, --scale N\n"
+           "  --capture-dir DIR    screenshots and window captures (default "
+           "$XDG_PICTURES_DIR/korvelta)\n"
+           "  --console            echo the programs' DOS text to standard output in a terminal "
+           "too\n"
            "  --no-progress        no progress line on the terminal\n"
            "  --stats              at the end: frames published and missed, audio underruns;\n"
            "                       in the window, each seek's time\n"
            "  --help, --version\n\n"
            "Exit status: the program's DOS exit code.\n"
-           "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing quits\n"
-           "(exit status 0). Pause or Alt+P pause and resume, Alt+. steps one frame while\n"
-           "paused, Alt+F12 held fast-forwards, Alt+Left / Alt+Right go 10 s back / forward,\n"
-           "Alt+PageUp / Alt+PageDown go to the previous / next part. When the program ends its\n"
-           "last screen stays until a key, Ctrl+F9 or closing.\n";
+           "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start/stop a WAV,\n"
+           "Ctrl+F7 start/stop a video, Ctrl+F9 or closing quits (exit status 0). Pause or Alt+P\n"
+           "pause and resume, Alt+. steps one frame while paused, Alt+F12 held fast-forwards,\n"
+           "Alt+Left / Alt+Right go 10 s back / forward, Alt+PageUp / Alt+PageDown go to the\n"
+           "previous / next part. When the program ends its last screen stays until a key,\n"
+           "Ctrl+F9 or closing.\n";
 }
 
 std::string parse_options(const std::vector<std::string>& args, Options& o) {
@@ -187,6 +196,15 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             err = value(a, v);
             if (err.empty()) {
                 err = parse_start_point(v, o.start_at);
+            }
+        } else if (a == "--console") {
+            o.console = true;
+        } else if (a == "--capture-dir") {
+            err = value(a, o.capture_dir);
+        } else if (a == "--video-size") {
+            err = value(a, v);
+            if (err.empty()) {
+                err = parse_video_size(v, o.video_width, o.video_height);
             }
         } else if (a == "-C" || a == "--dir") {
             err = value(a, o.dir);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/start_point.h"
+#include "host/video_stream.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -16,6 +17,9 @@ struct Options {
     bool headless = false;
     std::string record_dir;
     std::string video_file;
+    int video_width = kDefaultVideoWidth;
+    int video_height = kDefaultVideoHeight;
+    std::string capture_dir;  // empty: the default capture directory
     std::string frame_log;
     std::string wav_file;
     std::string keys;
@@ -29,6 +33,7 @@ struct Options {
     int64_t hold_ns = 5 * 1000000000LL;  // headless: the last screen stays this long
     StartPoint start_at;
     bool chapters = false;
+    bool console = false;
 };
 
 // Fills options; returns an error text (one line) or empty on success.

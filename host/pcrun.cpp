@@ -1,6 +1,5 @@
 // pcrun: starts a machine and runs one program of the show in it.
 #include <SDL.h>
-#include <ftw.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,14 +18,16 @@
 #include <vector>
 
 #include "host/audio_device.h"
+#include "host/capture_dir.h"
 #include "host/chapters.h"
 #include "host/frame_image.h"
 #include "host/options.h"
 #include "host/recorder.h"
 #include "host/replay_journal.h"
 #include "host/transport.h"
-#include "host/video_encoder.h"
+#include "host/video_stream.h"
 #include "host/window.h"
+#include "host/window_capture.h"
 #include "host/window_notice.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
@@ -100,6 +101,7 @@ pid_t start_program(const host::Options& options, const std::string& program,
         _exit(kExitUsage);
     }
     pc::m().foreground_pid.store(getpid());
+    std::signal(SIGPIPE, SIG_DFL);  // pcrun's own pipes to ffmpeg are no concern of the program
     char parent[16];
     std::snprintf(parent, sizeof parent, "%d", owner);
     setenv("KORVELTA_PARENT_PID", parent, 1);
@@ -114,7 +116,8 @@ pid_t start_program(const host::Options& options, const std::string& program,
     _exit(kExitUsage);
 }
 
-void print_progress(bool final_line) {
+// The progress line, rewritten in place; during an encode that outlasts the run, ffmpeg's own.
+void print_progress(bool final_line, const host::Recorder* recorder) {
     static int64_t last = 0;
     static const int64_t started = host_ns();
     const int64_t now = host_ns();
@@ -124,16 +127,17 @@ void print_progress(bool final_line) {
     last = now;
     const double machine_s = static_cast<double>(pc::now_ns()) / pc::kNsPerSecond;
     const double host_s = static_cast<double>(now - started) / pc::kNsPerSecond;
-    std::fprintf(stderr, "\r  frame %lld  machine %.1f s  speed %.1fx   ",
+    std::fprintf(stderr, "\r\033[K  frame %lld  machine %.1f s  speed %.1fx",
                  static_cast<long long>(pc::m().frames.written.load()), machine_s,
                  host_s > 0 ? machine_s / host_s : 0.0);
+    if (recorder != nullptr && !recorder->settings.video.path.empty()) {
+        std::fprintf(stderr, "  encoded %lld of %lld frames",
+                     static_cast<long long>(recorder->video.frames_encoded.load()),
+                     static_cast<long long>(recorder->video.frames_counted));
+    }
     if (final_line) {
         std::fputc('\n', stderr);
     }
-}
-
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
 }
 
 struct RunResult {
@@ -143,7 +147,7 @@ struct RunResult {
     bool quit = false;  // the user closed the window or pressed Ctrl+F9
 };
 
-RunResult wait_headless(pid_t child, bool progress) {
+RunResult wait_headless(pid_t child, const host::Recorder* progress) {
     RunResult result;
     pc::ClockState& clock = pc::m().clock;
     for (;;) {
@@ -160,8 +164,8 @@ RunResult wait_headless(pid_t child, bool progress) {
             waitpid(child, &result.status, 0);
             break;
         }
-        if (progress) {
-            print_progress(false);
+        if (progress != nullptr) {
+            print_progress(false, progress);
         }
         pc::wait_wake(clock.moved, seen, 100 * pc::kNsPerMillisecond);
     }
@@ -173,13 +177,12 @@ struct Run {
     host::Options options;
     std::string program;  // the resolved path of the program to start
     std::string dir;      // the DOS current directory
-    std::string record_dir;
-    bool temporary_record = false;
     host::Recorder recorder;
     RunResult result;
     int64_t first_frame = 0;                                  // --start-at: the outputs begin here
     bool recording = false;                                   // the recorder runs
     std::optional<host::RecorderSettings> recorder_settings;  // what it records
+    bool progress = false;                                    // the progress line on a terminal
 };
 
 // The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
@@ -230,22 +233,18 @@ SeekTarget seek_target(host::Seek seek) {
     return {};
 }
 
-// While a replay runs in virtual time its frames and sound are taken and dropped: only the
-// target is shown.
+// While a replay runs in virtual time its frames are taken and dropped: only the target is
+// shown. Its sound has no reader on the new machine, so nothing holds it back.
 struct ReplayDrain {
     std::atomic<bool> stop{false};
     std::thread thread;
     void start() {
         thread = std::thread([this] {
             pc::Machine& mach = pc::m();
-            uint8_t chunk[16 * 1024];
             while (!stop.load()) {
                 const uint32_t seen = pc::wake_sequence(mach.frames.wake);
                 mach.frames.consumed.store(mach.frames.written.load());
                 pc::signal_wake(mach.frames.wake);
-                while (pc::sound_output_take(chunk, sizeof chunk) > 0) {
-                }
-                pc::signal_wake(mach.sound.wake);
                 pc::wait_wake(mach.frames.wake, seen, pc::kNsPerMillisecond);
             }
         });
@@ -284,6 +283,13 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
     }
     run.program = resolved;
     run.dir = options.dir.empty() ? directory_of(run.program) : options.dir;
+    if (!options.video_file.empty()) {
+        const std::string video_error = host::video_check(options.video_file);
+        if (!video_error.empty()) {
+            std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
+            return kExitUsage;
+        }
+    }
     if (!options.headless && !options.chapters && !display_present()) {
         std::fprintf(stderr,
                      "pcrun: no display found; run with --headless to render without a window\n");
@@ -295,6 +301,8 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
 StageEnd build_machine(Run& run) {
     host::Options& options = run.options;
     options.machine.headless = options.headless ? 1 : 0;
+    // On a terminal the programs' text would run into the progress line: a log gets it.
+    options.machine.console_echo = options.console || isatty(STDOUT_FILENO) == 0 ? 1 : 0;
     if (pc::create_machine(options.machine) < 0) {
         std::fprintf(stderr, "pcrun: cannot create the machine's memory: %s\n",
                      std::strerror(errno));
@@ -323,18 +331,9 @@ StageEnd build_machine(Run& run) {
 
 StageEnd open_outputs(Run& run) {
     const host::Options& options = run.options;
-    run.record_dir = options.record_dir;
-    if (!options.video_file.empty() && run.record_dir.empty()) {
-        char pattern[] = "/tmp/korvelta-video-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            std::fprintf(stderr, "pcrun: cannot make a directory for the video's frames\n");
-            return kExitHostFailure;
-        }
-        run.record_dir = pattern;
-        run.temporary_record = true;
-    }
-    if (!run.record_dir.empty() && mkdir(run.record_dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", run.record_dir.c_str(),
+    if (!options.record_dir.empty() && mkdir(options.record_dir.c_str(), 0755) != 0 &&
+        errno != EEXIST) {
+        std::fprintf(stderr, "pcrun: cannot create %s: %s\n", options.record_dir.c_str(),
                      std::strerror(errno));
         return kExitHostFailure;
     }
@@ -358,6 +357,9 @@ StageEnd open_outputs(Run& run) {
                 window_error.c_str());
             return kExitUsage;
         }
+        host::capture_configure({host::capture_dir(options.capture_dir), options.video_width,
+                                 options.video_height,
+                                 options.machine.sound.card == pc::SoundCard::none});
         const std::string audio_error = host::audio_device_open();
         if (!audio_error.empty()) {
             std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
@@ -367,15 +369,20 @@ StageEnd open_outputs(Run& run) {
     }
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
-    settings.record_dir = run.record_dir;
-    settings.wav_path = !options.wav_file.empty() ? options.wav_file
-                        : run.record_dir.empty()  ? std::string()
-                                                  : run.record_dir + "/audio.wav";
+    settings.record_dir = options.record_dir;
+    settings.wav_path = !options.wav_file.empty()    ? options.wav_file
+                        : options.record_dir.empty() ? std::string()
+                                                     : options.record_dir + "/audio.wav";
     settings.every_frame = options.headless;
-    settings.drain_sound = options.headless;
     settings.first_frame = run.first_frame;
+    settings.video.path = options.video_file;
+    settings.video.width = options.video_width;
+    settings.video.height = options.video_height;
+    settings.video.real_time = !options.headless;
+    settings.video.silent = options.machine.sound.card == pc::SoundCard::none;
+    run.progress = options.progress && options.headless && isatty(STDERR_FILENO);
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
-        !run.record_dir.empty()) {
+        !options.record_dir.empty() || !options.video_file.empty()) {
         run.recorder_settings = settings;
         // A window that starts part-way records from the start it replays to.
         if (options.headless || run.first_frame == 0) {
@@ -424,7 +431,7 @@ void survey_child(const Run& run, int report) {
     if (child < 0) {
         _exit(kExitHostFailure);
     }
-    wait_headless(child, false);
+    wait_headless(child, nullptr);
     host::recorder_finish(straight.recorder);
     const pc::ProgramStarts& starts = pc::m().program_starts;
     const int64_t header[2] = {std::min(starts.count.load(), pc::kMaxProgramStarts),
@@ -507,6 +514,7 @@ StageEnd survey_if_asked(Run& run) {
 // Before a seek: a recording taken from the window stops, whole, and says so. Every recording
 // the window runs is stopped here.
 void stop_recordings_for_seek(Run& run) {
+    host::capture_stop_all();
     if (!run.recording) {
         return;
     }
@@ -699,14 +707,11 @@ StageEnd run_program(Run& run) {
                      std::strerror(errno));
         return kExitHostFailure;
     }
-    const bool progress = options.progress && options.headless && isatty(STDERR_FILENO);
     pid_t running = child;
-    run.result = options.headless ? wait_headless(child, progress) : wait_window(run, running);
+    run.result = options.headless ? wait_headless(child, run.progress ? &run.recorder : nullptr)
+                                  : wait_window(run, running);
     if (options.headless && !run.result.interrupted && !run.result.time_limit) {
         hold_last_screen(options.hold_ns);
-    }
-    if (progress) {
-        print_progress(true);
     }
     return std::nullopt;
 }
@@ -741,10 +746,57 @@ int program_exit_code(const RunResult& result) {
     return 128 + WTERMSIG(result.status);
 }
 
+// The recorder's last work (the encode's tail above all) while the progress line goes on.
+std::string finish_recording(Run& run) {
+    if (!run.progress) {
+        return host::recorder_finish(run.recorder);
+    }
+    std::atomic<bool> done{false};
+    std::string error;
+    std::thread finishing([&] {
+        error = host::recorder_finish(run.recorder);
+        done.store(true);
+    });
+    while (!done.load()) {
+        print_progress(false, &run.recorder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    finishing.join();
+    print_progress(true, &run.recorder);
+    return error;
+}
+
+// What was written where, in one line.
+void report_outputs(const Run& run) {
+    const host::Options& options = run.options;
+    if (!options.video_file.empty()) {
+        const double seconds = host::video_seconds(run.recorder.video);
+        if (run.result.interrupted) {
+            std::fprintf(stderr, "pcrun: partial video: %.1f s written to %s\n", seconds,
+                         options.video_file.c_str());
+        } else {
+            std::fprintf(stderr, "pcrun: video (%.1f s) written to %s\n", seconds,
+                         options.video_file.c_str());
+        }
+    }
+    if (!options.record_dir.empty()) {
+        std::fprintf(stderr, "pcrun: %lld frames written to %s",
+                     static_cast<long long>(run.recorder.frames_recorded.load()),
+                     options.record_dir.c_str());
+        if (options.wav_file.empty()) {
+            std::fprintf(stderr, ", the sound to %s/audio.wav", options.record_dir.c_str());
+        }
+        std::fputc('\n', stderr);
+    }
+}
+
 // Closes the outputs and turns what happened into pcrun's exit code.
 int finish(Run& run) {
     const host::Options& options = run.options;
-    const std::string record_error = run.recording ? host::recorder_finish(run.recorder) : "";
+    if (!options.headless) {
+        host::capture_stop_all();
+    }
+    const std::string record_error = run.recording ? finish_recording(run) : "";
     if (options.stats) {
         print_stats(run);
     }
@@ -757,22 +809,8 @@ int finish(Run& run) {
     if (!record_error.empty()) {
         std::fprintf(stderr, "pcrun: %s\n", record_error.c_str());
         exit_code = kExitHostFailure;
-    } else if (!options.video_file.empty()) {
-        const std::string video_error =
-            host::encode_video(run.record_dir, options.video_file, run.first_frame);
-        if (!video_error.empty()) {
-            std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
-            exit_code = kExitHostFailure;
-        } else {
-            std::fprintf(stderr, "pcrun: video written to %s\n", options.video_file.c_str());
-            if (run.temporary_record) {
-                nftw(run.record_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-            }
-        }
-    } else if (!run.record_dir.empty()) {
-        std::fprintf(stderr, "pcrun: %lld frames and audio.wav written to %s\n",
-                     static_cast<long long>(run.recorder.frames_recorded.load()),
-                     run.record_dir.c_str());
+    } else {
+        report_outputs(run);
     }
     return exit_code;
 }

@@ -1,7 +1,9 @@
 #include "host/recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "host/frame_image.h"
@@ -35,34 +37,41 @@ void frame_loop(Recorder& r) {
     if (!r.settings.frame_log.empty()) {
         log = std::fopen(r.settings.frame_log.c_str(), "w");
         if (log == nullptr) {
-            note_error(r, "cannot create the frame log " + r.settings.frame_log);
+            note_error(r, "cannot create the frame log " + r.settings.frame_log + ": " +
+                              std::strerror(errno));
         }
     }
     auto frame = std::make_unique<pc::FrameSlot>();
+    // Headless the ring's own count holds the machine back; in real time each recorder keeps
+    // its own place, from the picture on the screen now.
+    int64_t next = r.settings.every_frame ? ring.consumed.load()
+                                          : std::max<int64_t>(0, ring.written.load() - 1);
     for (;;) {
         const uint32_t seen = pc::wake_sequence(ring.wake);
-        int64_t consumed = ring.consumed.load();
         const int64_t written = ring.written.load();
-        if (consumed >= written) {
+        if (next >= written) {
             if (r.finishing.load()) {
                 break;
             }
             pc::wait_wake(ring.wake, seen, kWaitNs);
             continue;
         }
-        if (!r.settings.every_frame && written - consumed > 1) {
-            consumed = written - 1;  // in real time only the newest frame matters
+        if (!r.settings.every_frame && written - next > 1) {
+            next = written - 1;  // in real time only the newest frame matters
         }
-        const pc::FrameSlot& slot = ring.slots[consumed % pc::kFrameSlots];
+        const pc::FrameSlot& slot = ring.slots[next % pc::kFrameSlots];
         if (!pc::read_frame_slot(slot, *frame)) {
             if (!r.settings.every_frame) {
-                ring.consumed.store(consumed + 1);
+                ++next;
             }
             continue;
         }
         if (frame->number < r.settings.first_frame) {
-            ring.consumed.store(consumed + 1);
-            pc::signal_wake(ring.wake);
+            ++next;
+            if (r.settings.every_frame) {
+                ring.consumed.store(next);
+                pc::signal_wake(ring.wake);
+            }
             continue;
         }
         if (log != nullptr) {
@@ -81,9 +90,15 @@ void frame_loop(Recorder& r) {
                 note_error(r, err);
             }
         }
+        if (!r.settings.video.path.empty()) {
+            video_frame(r.video, *frame);
+        }
         r.frames_recorded.fetch_add(1);
-        ring.consumed.store(consumed + 1);
-        pc::signal_wake(ring.wake);
+        ++next;
+        if (r.settings.every_frame) {
+            ring.consumed.store(next);
+            pc::signal_wake(ring.wake);
+        }
     }
     if (log != nullptr && std::fclose(log) != 0) {
         note_error(r, "cannot write the frame log " + r.settings.frame_log);
@@ -104,12 +119,13 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
         note_error(r, err);
         return;
     }
-    // The file starts at the first frame's time: what comes before is left out, silence first.
-    r.skip_frames = sample_frames_at(format.rate, pc::retrace_time_ns(r.settings.first_frame));
-    const uint64_t silent = sample_frames_at(format.rate, start_ns);
-    wav_write_silence(r.wav, silent > r.skip_frames ? silent - r.skip_frames : 0);
+    // Silence until the card started; what the reader took before the file's start is dropped.
+    const uint64_t file_start = sample_frames_at(format.rate, r.wav_start_ns);
+    const uint64_t card_start = sample_frames_at(format.rate, start_ns);
+    wav_write_silence(r.wav, card_start > file_start ? card_start - file_start : 0);
+    const uint64_t taken_from = sample_frames_at(format.rate, std::max(start_ns, r.attached_ns));
     const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
-    r.skip_bytes = silent < r.skip_frames ? (r.skip_frames - silent) * block : 0;
+    r.skip_bytes = taken_from < file_start ? (file_start - taken_from) * block : 0;
 }
 
 void sound_loop(Recorder& r) {
@@ -120,7 +136,7 @@ void sound_loop(Recorder& r) {
         if (ring.format.rate != 0) {
             open_wav(r, ring.format, ring.start_ns);
         }
-        const size_t n = pc::sound_output_take(chunk.data(), chunk.size());
+        const size_t n = pc::sound_output_take(r.settings.wav_reader, chunk.data(), chunk.size());
         if (n > 0) {
             const size_t dropped = static_cast<size_t>(std::min<uint64_t>(r.skip_bytes, n));
             r.skip_bytes -= dropped;
@@ -137,16 +153,31 @@ void sound_loop(Recorder& r) {
 
 std::string recorder_start(Recorder& r, const RecorderSettings& settings) {
     r.settings = settings;
-    r.frame_thread = std::thread(frame_loop, std::ref(r));
-    if (settings.drain_sound) {
+    if (!settings.video.path.empty()) {
+        video_open(r.video, settings.video);
+    }
+    // Headless the machine waits for its frames to be taken, whether they are kept or not.
+    if (settings.every_frame || !settings.frame_log.empty() || !settings.record_dir.empty() ||
+        !settings.video.path.empty()) {
+        r.frame_thread = std::thread(frame_loop, std::ref(r));
+    }
+    if (!settings.wav_path.empty()) {
+        r.attached_ns = pc::now_ns();
+        r.wav_start_ns = std::max(r.attached_ns, pc::retrace_time_ns(settings.first_frame));
+        pc::sound_output_attach(settings.wav_reader);
         r.sound_thread = std::thread(sound_loop, std::ref(r));
     }
     return {};
 }
 
 std::string recorder_finish(Recorder& r) {
-    r.finishing.store(true);
     pc::Machine& mach = pc::m();
+    if (!r.settings.video.path.empty()) {
+        const int64_t last =
+            r.settings.every_frame ? mach.frames.written.load() - 1 : mach.clock.last_frame.load();
+        video_end_sound(r.video, last);
+    }
+    r.finishing.store(true);
     pc::signal_wake(mach.frames.wake);
     pc::signal_wake(mach.sound.wake);
     if (r.frame_thread.joinable()) {
@@ -154,6 +185,13 @@ std::string recorder_finish(Recorder& r) {
     }
     if (r.sound_thread.joinable()) {
         r.sound_thread.join();
+        pc::sound_output_detach(r.settings.wav_reader);
+    }
+    if (!r.settings.video.path.empty()) {
+        const std::string err = video_close(r.video);
+        if (!err.empty()) {
+            note_error(r, err);
+        }
     }
     if (!r.settings.wav_path.empty()) {
         pc::SoundFormat format = mach.sound.format;
@@ -162,9 +200,9 @@ std::string recorder_finish(Recorder& r) {
         }
         open_wav(r, format, mach.sound.start_ns);
         // The sound runs as long as the show: silence after the card stopped or never started.
-        const uint64_t frames_until_now = sample_frames_at(format.rate, pc::now_ns());
         const uint64_t frames_due =
-            frames_until_now > r.skip_frames ? frames_until_now - r.skip_frames : 0;
+            sample_frames_at(format.rate, std::max(pc::now_ns(), r.wav_start_ns)) -
+            sample_frames_at(format.rate, r.wav_start_ns);
         const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
         const uint64_t frames_have = block == 0 ? 0 : r.wav.data_bytes / block;
         if (frames_due > frames_have) {

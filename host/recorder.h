@@ -1,5 +1,5 @@
-// The headless recorder: takes every published frame (frame log, PNG files) and drains the
-// sound ring (WAV), each in a thread of pcrun, while the programs run.
+// The recorder: takes the published frames (frame log, PNG files, video) and its own share of
+// the sound output (WAV, video), each in a thread of pcrun, while the programs run.
 #pragma once
 
 #include <atomic>
@@ -8,16 +8,18 @@
 #include <string>
 #include <thread>
 
+#include "host/video_stream.h"
 #include "host/wav_writer.h"
 
 namespace host {
 
 struct RecorderSettings {
-    std::string frame_log;    // empty: none
-    std::string record_dir;   // empty: no PNG files
-    std::string wav_path;     // empty: no WAV
+    std::string frame_log;   // empty: none
+    std::string record_dir;  // empty: no PNG files
+    std::string wav_path;    // empty: no WAV
+    pc::SoundReader wav_reader = pc::SoundReader::wav;
+    VideoSettings video;      // empty path: no video
     bool every_frame = true;  // headless: no frame is skipped
-    bool drain_sound = true;  // headless: the sound ring has no other reader
     int64_t first_frame = 0;  // a run started later: frames and sound from this frame on
 };
 
@@ -30,8 +32,10 @@ struct Recorder {
     std::thread frame_thread;
     std::thread sound_thread;
     WavWriter wav;
-    uint64_t skip_frames = 0;  // sample frames before the first frame's time
-    uint64_t skip_bytes = 0;   // of the sound ring, still to drop
+    VideoStream video;
+    int64_t attached_ns = 0;   // machine time at which the WAV's reader joined the sound
+    int64_t wav_start_ns = 0;  // machine time the WAV's first sample stands for
+    uint64_t skip_bytes = 0;   // what the reader takes before wav_start_ns, still to drop
 };
 
 std::string recorder_start(Recorder& recorder, const RecorderSettings& settings);

@@ -1,5 +1,7 @@
 #include "host/wav_writer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace host {
@@ -36,8 +38,9 @@ std::string wav_open(WavWriter& wav, const std::string& path, uint32_t rate, uin
     wav = WavWriter{};
     wav.file = std::fopen(path.c_str(), "wb");
     if (wav.file == nullptr) {
-        return "cannot create " + path;
+        return "cannot create " + path + ": " + std::strerror(errno);
     }
+    wav.path = path;
     wav.rate = rate;
     wav.channels = channels;
     wav.bits = bits;
@@ -49,8 +52,8 @@ void wav_write(WavWriter& wav, const uint8_t* bytes, size_t count) {
     if (wav.file == nullptr || count == 0) {
         return;
     }
-    if (std::fwrite(bytes, 1, count, wav.file) != count) {
-        wav.failed = true;
+    if (std::fwrite(bytes, 1, count, wav.file) != count && wav.error == 0) {
+        wav.error = errno;
     }
     wav.data_bytes += count;
 }
@@ -71,9 +74,12 @@ std::string wav_close(WavWriter& wav) {
     }
     std::fseek(wav.file, 0, SEEK_SET);
     write_header(wav);
-    const bool ok = std::fclose(wav.file) == 0 && !wav.failed;
+    if (std::fclose(wav.file) != 0 && wav.error == 0) {
+        wav.error = errno;
+    }
     wav.file = nullptr;
-    return ok ? std::string() : "cannot write the sound file (disk full?)";
+    return wav.error == 0 ? std::string()
+                          : "cannot write " + wav.path + ": " + std::strerror(wav.error);
 }
 
 }  // namespace host

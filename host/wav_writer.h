@@ -9,11 +9,12 @@ namespace host {
 
 struct WavWriter {
     std::FILE* file = nullptr;
+    std::string path;
     uint32_t rate = 0;
     uint16_t channels = 0;
     uint16_t bits = 0;
     uint64_t data_bytes = 0;
-    bool failed = false;
+    int error = 0;  // errno of the first failed write
 };
 
 std::string wav_open(WavWriter& wav, const std::string& path, uint32_t rate, uint16_t channels,

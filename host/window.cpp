@@ -1,8 +1,8 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
 // fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
 // window size.
-// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits;
-// the transport's keys (host/transport.h).
+// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 / Ctrl+F7 start and stop a WAV
+// / a video, Ctrl+F9 or closing the window quits; the transport's keys (host/transport.h).
 #include "host/window.h"
 
 #include <SDL.h>
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
 #include "host/transport.h"
+#include "host/window_capture.h"
 #include "host/window_notice.h"
 #include "pc/frame_ring.h"
 #include "pc/keyboard.h"
@@ -38,7 +38,6 @@ int64_t g_shown = -1;
 uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
-int g_screenshots = 0;
 bool g_key_pressed = false;
 
 // True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
@@ -136,12 +135,10 @@ void screenshot() {
     if (g_shown < 0) {
         return;
     }
-    char name[64];
-    std::snprintf(name, sizeof name, "korvelta-shot-%lld-%d.png",
-                  static_cast<long long>(std::time(nullptr)), ++g_screenshots);
-    const std::string err = write_frame_png(*g_frame, name);
-    std::fprintf(stderr, err.empty() ? "pcrun: screenshot %s\n" : "pcrun: %s\n",
-                 err.empty() ? name : err.c_str());
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    const int width = std::min(out_w, out_h * 4 / 3);
+    capture_screenshot(*g_frame, width, width * 3 / 4);
 }
 
 void pass_key(const SDL_KeyboardEvent& key, bool release) {
@@ -223,6 +220,14 @@ bool window_pump(int timeout_ms) {
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
                         if (down && !e.key.repeat) {
                             screenshot();
+                        }
+                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F6) {
+                        if (down && !e.key.repeat) {
+                            capture_toggle_wav();
+                        }
+                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F7) {
+                        if (down && !e.key.repeat) {
+                            capture_toggle_video();
                         }
                     } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9) {
                         keep = false;

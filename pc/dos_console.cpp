@@ -1,4 +1,5 @@
-// Console output over the BIOS teletype, echoed line by line to standard output.
+// Console output over the BIOS teletype, echoed line by line to standard output when the run
+// asks for it (a log, or --console).
 #include "pc/dos_console.h"
 
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 
 #include "pc/bios_video.h"
+#include "pc/machine.h"
 
 namespace pc {
 namespace {
@@ -13,6 +15,9 @@ uint8_t g_colour = kLightGrey;
 std::string g_line;
 
 void echo(char c) {
+    if (m().config.console_echo == 0) {
+        return;
+    }
     if (c == '\n') {
         std::fwrite(g_line.data(), 1, g_line.size(), stdout);
         std::fputc('\n', stdout);

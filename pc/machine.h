@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 9;
+inline constexpr uint32_t kMachineVersion = 10;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -50,6 +50,7 @@ struct MachineConfig {
     int64_t start_time_of_day_ns = 12LL * 3600 * 1000000000;  // 12:00:00.00
     int64_t max_machine_ns = 0;                               // 0: no limit
     uint8_t audio_device = 1;                                 // the host plays the sound ring
+    uint8_t console_echo = 1;  // the programs' DOS text goes to standard output as well
 };
 
 struct VgaRegisters {
@@ -155,11 +156,16 @@ struct SoundFormat {
     uint8_t bits = 0;
 };
 
+// Who reads the sound output, each at its own pace: the audio device and every recorder.
+enum class SoundReader : uint8_t { device, wav, video, window_wav, window_video };
+inline constexpr int kSoundReaders = 5;
+
 struct SoundRing {
     SoundFormat format;
-    int64_t start_ns = 0;               // machine time of the first sample
-    std::atomic<uint64_t> written{0};   // bytes
-    std::atomic<uint64_t> consumed{0};  // bytes
+    int64_t start_ns = 0;                                // machine time of the first sample
+    std::atomic<uint64_t> written{0};                    // bytes
+    std::atomic<uint64_t> consumed[kSoundReaders] = {};  // bytes, per reader
+    std::atomic<uint8_t> reading[kSoundReaders] = {};    // the reader is attached
     WakeWord wake;
     std::atomic<uint8_t> ended{0};
     uint8_t data[kSoundRingBytes];

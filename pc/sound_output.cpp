@@ -8,6 +8,22 @@
 #include "pc/run_control.h"
 
 namespace pc {
+namespace {
+int index_of(SoundReader reader) {
+    return static_cast<int>(reader);
+}
+
+// Bytes the slowest attached reader has still to take; nothing holds the ring without readers.
+size_t backlog(const SoundRing& ring, uint64_t written) {
+    size_t most = 0;
+    for (int r = 0; r < kSoundReaders; ++r) {
+        if (ring.reading[r].load() != 0) {
+            most = std::max(most, static_cast<size_t>(written - ring.consumed[r].load()));
+        }
+    }
+    return most;
+}
+}  // namespace
 
 void sound_output_start(const SoundFormat& format) {
     SoundRing& ring = m().sound;
@@ -21,7 +37,7 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
     while (count > 0) {
         const uint32_t seen = wake_sequence(ring.wake);
         const uint64_t written = ring.written.load();
-        const size_t space = kSoundRingBytes - static_cast<size_t>(written - ring.consumed.load());
+        const size_t space = kSoundRingBytes - backlog(ring, written);
         if (space == 0) {
             if (!is_headless()) {
                 return;
@@ -39,7 +55,7 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
         }
         ring.written.store(written + n);
         // Headless the recorder takes the samples in large batches.
-        if (!is_headless() || written + n - ring.consumed.load() >= kSoundRingBytes / 4) {
+        if (!is_headless() || backlog(ring, written + n) >= kSoundRingBytes / 4) {
             signal_wake(ring.wake);
         }
         bytes += n;
@@ -61,20 +77,34 @@ void sound_output_set_device(bool present) {
     m().config.audio_device = present ? 1 : 0;
 }
 
-size_t sound_output_available() {
-    const SoundRing& ring = m().sound;
-    return static_cast<size_t>(ring.written.load() - ring.consumed.load());
+void sound_output_attach(SoundReader reader) {
+    SoundRing& ring = m().sound;
+    const int r = index_of(reader);
+    ring.consumed[r].store(ring.written.load());
+    ring.reading[r].store(1);
 }
 
-size_t sound_output_take(uint8_t* out, size_t max) {
+void sound_output_detach(SoundReader reader) {
     SoundRing& ring = m().sound;
-    const uint64_t consumed = ring.consumed.load();
-    const size_t n = std::min(max, static_cast<size_t>(ring.written.load() - consumed));
+    ring.reading[index_of(reader)].store(0);
+    signal_wake(ring.wake);  // a writer waiting for this reader goes on
+}
+
+size_t sound_output_available(SoundReader reader) {
+    const SoundRing& ring = m().sound;
+    return static_cast<size_t>(ring.written.load() - ring.consumed[index_of(reader)].load());
+}
+
+size_t sound_output_take(SoundReader reader, uint8_t* out, size_t max) {
+    SoundRing& ring = m().sound;
+    std::atomic<uint64_t>& consumed = ring.consumed[index_of(reader)];
+    const uint64_t from = consumed.load();
+    const size_t n = std::min(max, static_cast<size_t>(ring.written.load() - from));
     for (size_t i = 0; i < n; ++i) {
-        out[i] = ring.data[(consumed + i) % kSoundRingBytes];
+        out[i] = ring.data[(from + i) % kSoundRingBytes];
     }
     if (n > 0) {
-        ring.consumed.store(consumed + n);
+        consumed.store(from + n);
         signal_wake(ring.wake);
     }
     return n;

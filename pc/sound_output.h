@@ -11,7 +11,7 @@ namespace pc {
 
 // The card starts playing in this format at the current machine time.
 void sound_output_start(const SoundFormat& format);
-// Appends samples. Headless, waits while the recorder is a ring behind (nothing is lost); in
+// Appends samples. Headless, waits while a reader is a ring behind (nothing is lost); in
 // real time a ring that nobody drains drops what does not fit.
 void sound_output_write(const uint8_t* bytes, size_t count);
 // The card stops (end of the show).
@@ -21,8 +21,11 @@ void sound_output_stop();
 bool sound_output_has_device();
 void sound_output_set_device(bool present);
 
-// Consumer side: bytes that wait, and taking them.
-size_t sound_output_available();
-size_t sound_output_take(uint8_t* out, size_t max);
+// Consumer side. Each reader has its own read position, from the moment it attaches; the
+// ring keeps what the slowest attached reader has not taken yet.
+void sound_output_attach(SoundReader reader);
+void sound_output_detach(SoundReader reader);
+size_t sound_output_available(SoundReader reader);
+size_t sound_output_take(SoundReader reader, uint8_t* out, size_t max);
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "pngfile/png_file.h"
 
@@ -51,14 +53,17 @@ std::string write_png(const std::string& path, const PictureView& picture,
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        return "cannot create " + path;
+        return "cannot create " + path + ": " + std::strerror(errno);
     }
+    errno = 0;
     const bool written = write_rows(file, picture, compression);
+    const int write_errno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written) {
-        return "cannot write " + path;
+        return "cannot write " + path +
+               (write_errno != 0 ? ": " + std::string(std::strerror(write_errno)) : "");
     }
-    return closed ? std::string() : "cannot write " + path + " (disk full?)";
+    return closed ? std::string() : "cannot write " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace pngfile

@@ -16,7 +16,7 @@ rm -rf "$out"
 if command -v ffmpeg >/dev/null; then
   echo "No display: recording the whole show headless to $out/korvelta.mp4"
   mkdir -p "$out"
-  "$pcrun" --headless --record "$out/frames" --video "$out/korvelta.mp4" "$show/korvelta.exe" "$@"
+  "$pcrun" --headless --video "$out/korvelta.mp4" "$show/korvelta.exe" "$@"
 else
   echo "No display: recording the whole show headless to $out (PNG frames and audio.wav)"
   "$pcrun" --headless --record "$out" "$show/korvelta.exe" "$@"

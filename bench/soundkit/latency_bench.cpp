@@ -100,10 +100,12 @@ int main(int argc, char** argv) {
         const pc::SoundFormat f = pc::m().sound.format;
         if (f.rate != 0 && !pc::m().sound.ended.load()) {
             const double frame_bytes = f.channels * f.bits / 8.0;
-            const double ms = 1000.0 * pc::sound_output_available() / frame_bytes / f.rate;
+            const double ms =
+                1000.0 * pc::sound_output_available(pc::SoundReader::device) / frame_bytes / f.rate;
             const int64_t now = pc::now_ns();
             output_started_ns = output_started_ns < 0 ? now : output_started_ns;
-            if (first_taken_ns < 0 && pc::m().sound.consumed.load() > 0) {
+            if (first_taken_ns < 0 &&
+                pc::m().sound.consumed[static_cast<int>(pc::SoundReader::device)].load() > 0) {
                 first_taken_ns = now;
             }
             backlog_ms.push_back(ms);

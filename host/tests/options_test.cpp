@@ -21,6 +21,11 @@ TEST(Options, EveryOptionReachesTheMachine) {
                                    "r",
                                    "--video",
                                    "v.mp4",
+                                   "--video-size",
+                                   "800x600",
+                                   "--capture-dir",
+                                   "shots",
+                                   "--console",
                                    "--frame-log",
                                    "f",
                                    "--keys",
@@ -44,6 +49,10 @@ TEST(Options, EveryOptionReachesTheMachine) {
     ASSERT_EQ(error, "");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.dir, "/tmp");
+    EXPECT_EQ(o.video_width, 800);
+    EXPECT_EQ(o.video_height, 600);
+    EXPECT_EQ(o.capture_dir, "shots");
+    EXPECT_TRUE(o.console);
     EXPECT_EQ(o.machine.sound.card, pc::SoundCard::gus);
     EXPECT_EQ(o.machine.sound.port, 0x260);
     EXPECT_EQ(o.machine.sound.irq, 5);
@@ -85,6 +94,10 @@ TEST(Options, BadOptionsGiveOneLine) {
         {"--max-seconds", "0", "p"},
         {"--max-seconds", "x", "p"},
         {"--scale", "9", "p"},
+        {"--video-size", "800x400", "p"},
+        {"--video-size", "801x600", "p"},
+        {"--video-size", "0x0", "p"},
+        {"--video-size", "800x600x", "p"},
         {"--record"},
         {"--hold", "-1", "p"},
         {"--hold", "five", "p"},

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +240,54 @@ TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
     EXPECT_NE(said.find("frame " + frames[frames.size() - 2] + " in"), std::string::npos) << said;
     EXPECT_NE(said.find("frame " + frames.back() + " in"), std::string::npos) << said;
     EXPECT_EQ(said.find("unlike the live run"), std::string::npos) << said;
+}
+
+// Captures from the window land in the capture directory: a screenshot (the machine's picture
+// and the 4:3 one) and a WAV taken while the music plays, which carries the music.
+TEST(Window, CapturesGoToTheCaptureDirectoryWithTheMusic) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = ts::fresh_dir("window-captures");
+    ts::copy_whole_show(dir);
+    const std::string captures = dir + "/captures/korvelta";
+    const VirtualScreen screen("");
+    // The music plays from the first effect on: the run starts there.
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--capture-dir", captures,
+                             "--start-at", "30", "--max-seconds", "60", dir + "/korvelta.exe"},
+                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(screen.key("ctrl+F6"), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(screen.key("ctrl+F6 ctrl+F5"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(run, SIGTERM);
+    waitpid(run, nullptr, 0);
+    std::vector<std::string> wavs, pngs;
+    if (fs::exists(captures)) {
+        for (const auto& e : fs::directory_iterator(captures)) {
+            const std::string name = e.path().string();
+            (name.size() > 4 && name.substr(name.size() - 4) == ".wav" ? wavs : pngs)
+                .push_back(name);
+        }
+    }
+    ASSERT_EQ(wavs.size(), 1u);
+    ASSERT_EQ(pngs.size(), 2u);
+    std::sort(pngs.begin(), pngs.end());
+    ts::Picture machine, shown;
+    ASSERT_TRUE(ts::read_png(pngs[1], machine));  // korvelta-...-1.png sorts after -1-4x3.png
+    ASSERT_TRUE(ts::read_png(pngs[0], shown));
+    EXPECT_TRUE(machine.width == 320 || machine.width == 720) << machine.width;
+    EXPECT_NEAR(static_cast<double>(shown.width) / shown.height, 4.0 / 3.0, 0.01);
+    const std::string wav = ts::read_file(wavs[0]);
+    ASSERT_GT(wav.size(), 44u + 20000u);
+    size_t loud = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+        const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                               (static_cast<uint8_t>(wav[i + 1]) << 8));
+        loud += (v > 1000 || v < -1000) ? 1 : 0;
+    }
+    EXPECT_GT(loud, (wav.size() - 44) / 2 / 20) << "the WAV is silent";
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ int64_t LastTickAt(int64_t time_ns) {
 }
 
 std::vector<uint8_t> TakeOutput() {
-    std::vector<uint8_t> bytes(pc::sound_output_available());
-    pc::sound_output_take(bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes(pc::sound_output_available(pc::SoundReader::wav));
+    pc::sound_output_take(pc::SoundReader::wav, bytes.data(), bytes.size());
     return bytes;
 }
 
@@ -106,6 +106,7 @@ const Path kPaths[] = {
 };
 
 void StartKit(const Path& p) {
+    pc::sound_output_attach(pc::SoundReader::wav);  // the test reads what the card plays
     CardRecord r = soundkit::DefaultCardRecord(p.id);
     r.port = p.card.port;
     const int16_t started = p.id == soundkit::kGravisUltrasound
