@@ -380,6 +380,7 @@ StageEnd open_outputs(Run& run) {
     settings.video.height = options.video_height;
     settings.video.real_time = !options.headless;
     settings.video.silent = options.machine.sound.card == pc::SoundCard::none;
+    settings.video.start_frame = run.first_frame;
     run.progress = options.progress && options.headless && isatty(STDERR_FILENO);
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
         !options.record_dir.empty() || !options.video_file.empty()) {

@@ -126,6 +126,22 @@ size_t block_of(const pc::SoundFormat& f) {
     return static_cast<size_t>(f.channels) * f.bits / 8;
 }
 
+// Bytes of sound the reader takes before the video's first frame: a video that starts
+// part-way leaves them out.
+int64_t sound_before_start(const VideoStream& v, int64_t start_frame) {
+    const pc::SoundRing& ring = pc::m().sound;
+    if (ring.format.rate == 0) {
+        return 0;
+    }
+    const int64_t from = std::max(ring.start_ns, v.attached_ns);
+    const int64_t start = frame_time_ns(start_frame);
+    if (from >= start) {
+        return 0;
+    }
+    return (sample_frames_at(ring.format.rate, start) - sample_frames_at(ring.format.rate, from)) *
+           static_cast<int64_t>(block_of(ring.format));
+}
+
 void fail(VideoStream& v, const std::string& error) {
     const std::lock_guard<std::mutex> hold(v.lock);
     if (v.error.empty()) {
@@ -223,7 +239,13 @@ std::vector<std::string> encoder_arguments(const VideoStream& v, const Container
         "-i",
         "pipe:0"};
     if (c.sound) {
-        const std::vector<std::string> sound = {"-f",
+        // The formats are given: ffmpeg must not read seconds of sound ahead to learn them,
+        // for the machine makes the sound only as fast as ffmpeg takes the picture.
+        const std::vector<std::string> sound = {"-probesize",
+                                                "32",
+                                                "-analyzeduration",
+                                                "0",
+                                                "-f",
                                                 v.format.bits == 8 ? "u8" : "s16le",
                                                 "-ar",
                                                 std::to_string(v.format.rate),
@@ -301,11 +323,7 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
         const int64_t sound_from = v.sound_was_playing ? v.attached_ns : pc::m().sound.start_ns;
         v.lead_silence =
             sample_frames_at(format.rate, std::max<int64_t>(0, sound_from - video_start));
-        // A video that starts part-way leaves out the sound the reader took before its start.
-        v.skip_bytes = sound_from < video_start ? (sample_frames_at(format.rate, video_start) -
-                                                   sample_frames_at(format.rate, sound_from)) *
-                                                      static_cast<int64_t>(block_of(format))
-                                                : 0;
+        v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes;
     }
     v.started.store(true);
 }
@@ -417,6 +435,15 @@ void sound_loop(VideoStream& v) {
                 fail(v, "ffmpeg stopped reading the sound");
             }
             v.sound_bytes_sent += static_cast<int64_t>(n - dropped);
+        } else if (!running(v)) {
+            // Before a start part-way the machine must get there: the sound it makes on the
+            // way is dropped as it comes, or the ring would fill and hold the machine back.
+            const int64_t room = sound_before_start(v, v.settings.start_frame) - v.dropped_bytes;
+            if (room > 0) {
+                n = pc::sound_output_take(v.settings.reader, chunk.data(),
+                                          std::min<size_t>(chunk.size(), room));
+                v.dropped_bytes += static_cast<int64_t>(n);
+            }
         }
         if (n > 0) {
             continue;

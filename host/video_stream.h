@@ -23,8 +23,9 @@ struct VideoSettings {
     int width = kDefaultVideoWidth;
     int height = kDefaultVideoHeight;
     pc::SoundReader reader = pc::SoundReader::video;
-    bool real_time = false;  // frames the machine skipped repeat the one before
-    bool silent = false;     // the machine has no sound card: no sound will ever start
+    bool real_time = false;   // frames the machine skipped repeat the one before
+    bool silent = false;      // the machine has no sound card: no sound will ever start
+    int64_t start_frame = 0;  // a run started part-way: the video begins at this frame
 };
 
 // What is checked before anything runs: a known container, an existing directory, ffmpeg.
@@ -51,11 +52,12 @@ struct VideoStream {
     int video_fd = -1;
     int sound_fd = -1;
     int progress_fd = -1;
-    pc::SoundFormat format{};  // of the sound pipe
-    bool has_sound = true;     // the container carries sound
-    int64_t lead_silence = 0;  // sample frames before the first one the reader takes
-    int64_t skip_bytes = 0;    // what the reader takes before the video's start, to drop
-    int64_t attached_ns = 0;   // machine time the reader attached
+    pc::SoundFormat format{};   // of the sound pipe
+    bool has_sound = true;      // the container carries sound
+    int64_t lead_silence = 0;   // sample frames before the first one the reader takes
+    int64_t skip_bytes = 0;     // what the reader takes before the video's start, to drop
+    int64_t dropped_bytes = 0;  // of that, dropped before the encoder started
+    int64_t attached_ns = 0;    // machine time the reader attached
     bool sound_was_playing = false;
     std::string encoder_said;  // ffmpeg's last line on its standard error
     int64_t first_frame = -1;  // the video's time 0

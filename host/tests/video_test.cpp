@@ -127,6 +127,26 @@ TEST(Video, EachContainerCarriesEveryFrameAndTheSound) {
     }
 }
 
+// A video of a run started while the music plays: the machine makes the sound only as fast as
+// ffmpeg takes the picture, so ffmpeg must take both as they come (it once waited for seconds
+// of sound ahead, and the run stood still).
+TEST(Video, AStartPartWayWhileTheMusicPlaysIsEncodedWhole) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = ts::fresh_dir("video-start-at");
+    ts::copy_whole_show(dir);
+    const std::string video = dir + "/part.mp4";
+    const ts::RunOutput run = ts::run_headless(
+        dir, "korvelta.exe", {},
+        {"--start-at", "30", "--max-seconds", "32", "--video-size", "320x240", "--video", video});
+    ASSERT_EQ(run.exit_code, 124) << run.err;
+    const Probe p = probe(video);
+    EXPECT_EQ(p.video_codec, "h264");
+    EXPECT_EQ(p.audio_codec, "aac");
+    EXPECT_NEAR(p.duration, 2.0, 0.1);
+}
+
 // The colours a frame uses, as RGB triples.
 std::set<uint32_t> colours_of(const std::vector<uint8_t>& rgb) {
     std::set<uint32_t> set;
