@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -156,6 +157,17 @@ RunResult wait_headless(pid_t child, bool progress) {
     return result;
 }
 
+// A retrace that no program reached this long after it is published by pcrun: while a child
+// starts or ends, or a program computes without calling into the machine.
+constexpr int64_t kRetraceGraceNs = 2 * pc::kNsPerMillisecond;
+constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
+
+// The window's loop wakes just after each retrace, no more often.
+int pump_timeout_ms() {
+    const int64_t ns = std::min(pc::ns_to_next_retrace() + kRetraceGraceNs, kLongestPumpNs);
+    return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
+}
+
 RunResult wait_window(pid_t child) {
     RunResult result;
     for (;;) {
@@ -163,7 +175,8 @@ RunResult wait_window(pid_t child) {
         if (done == child) {
             break;
         }
-        const bool keep = host::window_pump(5);
+        pc::publish_overdue_frames(kRetraceGraceNs);
+        const bool keep = host::window_pump(pump_timeout_ms());
         const int64_t limit = pc::m().config.max_machine_ns;
         const bool over_time = limit > 0 && pc::now_ns() >= limit;
         if (!keep || g_signal != 0 || over_time || pc::m().clock.stop.load()) {

@@ -1,6 +1,7 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
-// fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
-// window size.
+// fits, then linearly to the 4:3 rectangle, so pixels stay sharp at any window size: on the
+// GPU where there is one (host/gpu_scale.h), else by the CPU into the window's surface
+// (host/sharp_scale.h).
 // Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 or closing the window quits.
 #include "host/window.h"
 
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "host/frame_image.h"
+#include "host/gpu_scale.h"
+#include "host/renderer_choice.h"
+#include "host/screen_fit.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
 #include "pc/frame_ring.h"
@@ -26,50 +30,20 @@ namespace {
 constexpr uint8_t kExtendedPrefix = 0xE0;
 
 SDL_Window* g_window = nullptr;
-SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_output = nullptr;
-int g_output_w = 0, g_output_h = 0;
+Renderer g_kind = Renderer::software;
+SDL_Renderer* g_renderer = nullptr;  // the GPU path only
+GpuScale g_gpu;
 SharpScale g_scale;
+std::vector<uint32_t> g_staging;  // the software path, for a surface not in 32-bit RGB
+int g_surface_w = 0, g_surface_h = 0;
 int64_t g_shown = -1;
 uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
 int g_screenshots = 0;
 
-// True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
-bool emulated_gpu() {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(g_renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
-    if (name == nullptr) {
-        return false;
-    }
-    const std::string renderer(reinterpret_cast<const char*>(name));
-    return renderer.find("llvmpipe") != std::string::npos ||
-           renderer.find("softpipe") != std::string::npos ||
-           renderer.find("Software") != std::string::npos;
-}
-
-void ensure_texture(int w, int h) {
-    if (g_output == nullptr || w != g_output_w || h != g_output_h) {
-        if (g_output != nullptr) {
-            SDL_DestroyTexture(g_output);
-        }
-        g_output = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, w, h);
-        g_output_w = w;
-        g_output_h = h;
-    }
-}
-
-void present() {
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+// The largest 4:3 rectangle centred in the output.
+SDL_Rect picture_rect(int out_w, int out_h) {
     SDL_Rect dest{0, 0, out_w, out_h};
     if (out_w * 3 > out_h * 4) {
         dest.w = out_h * 4 / 3;
@@ -78,29 +52,76 @@ void present() {
         dest.h = out_w * 3 / 4;
         dest.y = (out_h - dest.h) / 2;
     }
-    if (dest.w <= 0 || dest.h <= 0) {
-        return;
-    }
-    // The picture is scaled here, once, to the window's own size: the renderer only copies.
-    ensure_texture(dest.w, dest.h);
-    prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
-    uint32_t colours[256];
+    return dest;
+}
+
+void frame_colours(uint32_t* colours) {
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | (widen6(g_frame->palette[i * 3]) << 16) |
                      (widen6(g_frame->palette[i * 3 + 1]) << 8) |
                      widen6(g_frame->palette[i * 3 + 2]);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (g_output == nullptr || SDL_LockTexture(g_output, nullptr, &pixels, &pitch) != 0) {
+}
+
+bool present_gpu(const uint32_t* colours) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    const SDL_Rect dest = picture_rect(out_w, out_h);
+    if (dest.w <= 0 || dest.h <= 0 ||
+        !gpu_scale_prepare(g_gpu, g_renderer, g_frame->width, g_frame->height, dest.w, dest.h) ||
+        !gpu_scale_upload(g_gpu, g_frame->pixels, colours)) {
+        return false;
+    }
+    gpu_scale_draw(g_gpu, dest);
+    SDL_RenderPresent(g_renderer);
+    return true;
+}
+
+// The CPU scales straight into the window's own surface: no texture, no second copy.
+void present_software(const uint32_t* colours) {
+    SDL_Surface* surface = SDL_GetWindowSurface(g_window);
+    if (surface == nullptr) {
         return;
     }
-    sharp_scale(g_scale, g_frame->pixels, colours, static_cast<uint8_t*>(pixels), pitch);
-    SDL_UnlockTexture(g_output);
-    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderCopy(g_renderer, g_output, nullptr, &dest);
-    SDL_RenderPresent(g_renderer);
+    const SDL_Rect dest = picture_rect(surface->w, surface->h);
+    if (dest.w <= 0 || dest.h <= 0 || SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const bool resized = surface->w != g_surface_w || surface->h != g_surface_h;
+    if (resized) {
+        std::memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
+        g_surface_w = surface->w;
+        g_surface_h = surface->h;
+    }
+    prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
+    const uint32_t format = surface->format->format;
+    auto* origin = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<size_t>(dest.y) * surface->pitch +
+                   static_cast<size_t>(dest.x) * surface->format->BytesPerPixel;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        sharp_scale(g_scale, g_frame->pixels, colours, origin, surface->pitch);
+    } else {
+        g_staging.resize(static_cast<size_t>(dest.w) * dest.h);
+        sharp_scale(g_scale, g_frame->pixels, colours, reinterpret_cast<uint8_t*>(g_staging.data()),
+                    dest.w * 4);
+        SDL_ConvertPixels(dest.w, dest.h, SDL_PIXELFORMAT_ARGB8888, g_staging.data(), dest.w * 4,
+                          format, origin, surface->pitch);
+    }
+    SDL_UnlockSurface(surface);
+    if (resized) {
+        SDL_UpdateWindowSurface(g_window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(g_window, &dest, 1);
+    }
+}
+
+void present() {
+    uint32_t colours[256];
+    frame_colours(colours);
+    if (g_kind == Renderer::gpu && present_gpu(colours)) {
+        return;
+    }
+    present_software(colours);
 }
 
 bool show_newest() {
@@ -146,37 +167,62 @@ void pass_key(const SDL_KeyboardEvent& key, bool release) {
     }
     pc::queue_scan_code(static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)));
 }
+// With a GPU the renderer scales; without one no OpenGL driver is ever loaded: the choice is
+// made from what the system shows before any renderer exists.
+void choose_rendering() {
+    g_kind = choose_renderer(gather_renderer_facts(g_window));
+    if (g_kind == Renderer::gpu) {
+        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+        if (g_renderer != nullptr && gpu_scale_supported(g_renderer)) {
+            return;
+        }
+        if (g_renderer != nullptr) {
+            SDL_DestroyRenderer(g_renderer);
+            g_renderer = nullptr;
+        }
+        g_kind = Renderer::software;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Otherwise SDL would back the window's surface with an OpenGL renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The scale the window opens at: the one asked for, lowered to fit the screen's usable area.
+int window_scale(const WindowSettings& settings) {
+    SDL_Rect usable{};
+    if (settings.fullscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return settings.scale;
+    }
+    const int scale = fitting_scale(settings.scale, usable.w, usable.h);
+    if (scale != settings.scale) {
+        std::fprintf(stderr,
+                     "pcrun: a window at scale %d (%dx%d) does not fit the screen's usable area "
+                     "(%dx%d): scale %d (%dx%d)\n",
+                     settings.scale, kWindowUnitWidth * settings.scale,
+                     kWindowUnitHeight * settings.scale, usable.w, usable.h, scale,
+                     kWindowUnitWidth * scale, kWindowUnitHeight * scale);
+    }
+    return scale;
+}
 }  // namespace
 
 std::string window_open(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return SDL_GetError();
     }
-    const int w = 320 * settings.scale;
-    const int h = 240 * settings.scale;
+    const int scale = window_scale(settings);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    g_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, w, h, flags);
+    g_window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kWindowUnitWidth * scale, kWindowUnitHeight * scale, flags);
     if (g_window == nullptr) {
         return SDL_GetError();
     }
     g_fullscreen = settings.fullscreen;
-    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-    if (g_renderer != nullptr && emulated_gpu()) {
-        // OpenGL drawn by the CPU costs far more than SDL's own software renderer.
-        SDL_DestroyRenderer(g_renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        g_renderer = nullptr;
-    }
-    if (g_renderer == nullptr) {
-        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (g_renderer == nullptr) {
-        return SDL_GetError();
-    }
+    choose_rendering();
     g_frame = std::make_unique<pc::FrameSlot>();
     return {};
 }
@@ -193,6 +239,7 @@ bool window_pump(int timeout_ms) {
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        g_surface_w = 0;  // borders and all drawn again
                         if (g_shown >= 0) {
                             present();
                         }
@@ -230,16 +277,13 @@ bool window_pump(int timeout_ms) {
 }
 
 void window_close() {
-    if (g_output != nullptr) {
-        SDL_DestroyTexture(g_output);
-    }
+    gpu_scale_release(g_gpu);
     if (g_renderer != nullptr) {
         SDL_DestroyRenderer(g_renderer);
     }
     if (g_window != nullptr) {
         SDL_DestroyWindow(g_window);
     }
-    g_output = nullptr;
     g_renderer = nullptr;
     g_window = nullptr;
 }
