@@ -348,8 +348,11 @@ void print_stats(const Run& run) {
                  static_cast<long long>(mach.clock.frames_missed.load()),
                  static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
     if (!run.options.headless) {
-        std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering",
-                     host::audio_device_underruns(), host::audio_device_latency_ms());
+        const host::AudioFigures audio = host::audio_device_figures();
+        std::fprintf(stderr,
+                     ", %d audio underruns, audio latency %.1f ms at the 99th percentile, "
+                     "%.0f ms of sound dropped",
+                     audio.underruns, audio.latency_p99_ms, audio.dropped_ms);
     }
     std::fputc('\n', stderr);
 }
