@@ -97,7 +97,23 @@ bool parse_time_of_day(const std::string& text, int64_t& ns) {
     return true;
 }
 
+// Every option that takes the next word as its value; the parser below and korvelta both go
+// by it.
+constexpr const char* kOptionsWithValues[] = {
+    "-C",      "--dir", "--record",  "--video", "--frame-log",   "--wav",   "--keys",
+    "--sound", "--cpu", "--adapter", "--time",  "--max-seconds", "--scale",
+};
+
 }  // namespace
+
+std::string options_with_values_text() {
+    std::string text;
+    for (const char* option : kOptionsWithValues) {
+        text += option;
+        text += '\n';
+    }
+    return text;
+}
 
 std::string usage_text() {
     return "usage: pcrun [options] PROGRAM [ARGS...]\n"
@@ -123,7 +139,8 @@ std::string usage_text() {
            "  --fullscreen, --scale N\n"
            "  --no-progress        no progress line on the terminal\n"
            "  --stats              at the end: frames published and missed, audio underruns\n"
-           "  --help, --version\n\n"
+           "  --help, --version\n"
+           "  --options-with-values  the options above that take a value, one a line\n\n"
            "Exit status: the program's DOS exit code.\n"
            "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F9 quits.\n";
 }
@@ -155,6 +172,10 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
         }
         if (a == "--version") {
             o.show_version = true;
+            return {};
+        }
+        if (a == "--options-with-values") {
+            o.show_options_with_values = true;
             return {};
         }
         if (a == "--headless") {

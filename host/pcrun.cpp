@@ -17,6 +17,7 @@
 
 #include "host/audio_device.h"
 #include "host/options.h"
+#include "host/program_file.h"
 #include "host/recorder.h"
 #include "host/video_encoder.h"
 #include "host/window.h"
@@ -220,10 +221,15 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
         std::printf("pcrun (Korvelta) %s\n", KORVELTA_VERSION);
         return 0;
     }
+    if (options.show_options_with_values) {
+        std::fputs(host::options_with_values_text().c_str(), stdout);
+        return 0;
+    }
+    const std::string problem = host::program_file_problem(options.program);
     char resolved[PATH_MAX];
-    if (realpath(options.program.c_str(), resolved) == nullptr || access(resolved, X_OK) != 0) {
-        std::fprintf(stderr, "pcrun: cannot run %s: %s\n", options.program.c_str(),
-                     std::strerror(errno));
+    if (!problem.empty() || realpath(options.program.c_str(), resolved) == nullptr) {
+        std::fprintf(stderr, "pcrun: %s\n",
+                     !problem.empty() ? problem.c_str() : std::strerror(errno));
         return kExitUsage;
     }
     run.program = resolved;
