@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -70,37 +71,50 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
-TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
-    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "Xvfb is not installed";
+// Xvfb on a display of this test process's own, its screen dumped into dir.
+struct VirtualScreen {
+    pid_t server = 0;
+    std::string display;
+
+    VirtualScreen(const std::string& dir, const std::string& size) {
+        char name[16];
+        std::snprintf(name, sizeof name, ":%d", 90 + getpid() % 500);
+        display = name;
+        const std::string number = display.substr(1);
+        server = spawn(
+            {"Xvfb", display, "-screen", "0", size + "x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
+        const std::string socket = "/tmp/.X11-unix/X" + number;
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
-    const std::string dir = ts::fresh_dir("window-xvfb");
+    ~VirtualScreen() {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+};
+
+// A show directory holding part_jump over a picture with no black pixel at all.
+std::string jump_show(const std::string& name) {
+    const std::string dir = ts::fresh_dir(name);
     std::string map(768 + 64000, '\0');
     for (int i = 1; i < 256; ++i) {
         map[i * 3] = 63;
         map[i * 3 + 1] = static_cast<char>(i % 64);
     }
     for (int p = 0; p < 64000; ++p) {
-        map[768 + p] = static_cast<char>(1 + p % 200);  // no black pixel at all
+        map[768 + p] = static_cast<char>(1 + p % 200);
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const int number = 90 + getpid() % 500;
-    const std::string display = ":" + std::to_string(number);
-    const pid_t xvfb = spawn(
-        {"Xvfb", display, "-screen", "0", "1280x1024x24", "-fbdir", dir, "-nolisten", "tcp"}, {});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const std::string display_env = "DISPLAY=" + display;
-    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
-                            {display_env, "SDL_AUDIODRIVER=dummy"});
-    // Fade-in takes 64 frames; look until the picture stands at 4:3, or the run ends.
-    // The framebuffer is read while the window may be drawing, so one read can catch half a
-    // picture: the picture is what every read of a second together shows lit.
+    return dir;
+}
+
+// Fade-in takes 64 frames; look until the picture stands, or the run ends. The framebuffer
+// is read while the window may be drawing, so one read can catch half a picture: the picture
+// is what every read of a second together shows lit.
+Box watch_window(const std::string& dir, pid_t run, int& status) {
     Box box;
-    int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 10 && ended == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -113,18 +127,52 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
         }
         ended = waitpid(run, &status, WNOHANG);
     }
-    const bool shown = box.right >= 0;
     if (ended == 0) {
         kill(run, SIGTERM);
         waitpid(run, &status, 0);
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    ASSERT_TRUE(shown) << "no picture shown; pcrun status " << status;
+    return box;
+}
+
+TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const std::string dir = jump_show("window-xvfb");
+    const VirtualScreen screen(dir, "1280x1024");
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
+                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    int status = 0;
+    const Box box = watch_window(dir, run, status);
+    ASSERT_TRUE(box.right >= 0) << "no picture shown; pcrun status " << status;
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
     EXPECT_GE(w, 640);
+}
+
+// --scale 8 asks for 2560x1920: on a 800x600 screen the window opens at scale 2, and says so.
+TEST(Window, FitsASmallScreen) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const std::string dir = jump_show("window-small-screen");
+    const VirtualScreen screen(dir, "800x600");
+    const std::string err = dir + "/pcrun.err";
+    const pid_t run = spawn(
+        {"sh", "-c",
+         std::string(KORVELTA_BIN_DIR) + "/pcrun --scale 8 " + dir + "/korvel11.dat 2> " + err},
+        {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    int status = 0;
+    const Box box = watch_window(dir, run, status);
+    ASSERT_TRUE(box.right >= 0) << "no picture shown; pcrun status " << status;
+    EXPECT_LE(box.right, 799);
+    EXPECT_LE(box.bottom, 599);
+    EXPECT_EQ(box.right - box.left + 1, 640);
+    EXPECT_NE(ts::read_file(err).find("a window at scale 8 (2560x1920) does not fit the screen's "
+                                      "usable area (800x600): scale 2 (640x480)"),
+              std::string::npos)
+        << ts::read_file(err);
 }
 
 }  // namespace
