@@ -31,6 +31,13 @@ TEST(Install, KorveltaRunsFromThePrefixAndWritesOnlyToTheStateDirectory) {
     ASSERT_TRUE(fs::exists(prefix + "/bin/korvelta"));
     ASSERT_TRUE(fs::exists(prefix + "/share/man/man1/pcrun.1"));
     ASSERT_TRUE(fs::exists(prefix + "/share/applications/korvelta.desktop"));
+    EXPECT_NE(
+        ts::read_file(prefix + "/share/applications/korvelta.desktop").find("\nIcon=korvelta\n"),
+        std::string::npos);
+    for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+        EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/" + size + "/apps/korvelta.png"))
+            << size;
+    }
     const auto before = listing(prefix);
 
     const std::string run = "cd " + root + " && env XDG_STATE_HOME=" + root + "/state " + prefix +
