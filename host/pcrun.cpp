@@ -19,6 +19,7 @@
 #include "host/options.h"
 #include "host/program_file.h"
 #include "host/recorder.h"
+#include "host/retrace_watch.h"
 #include "host/video_encoder.h"
 #include "host/window.h"
 #include "pc/bios_video.h"
@@ -158,25 +159,24 @@ RunResult wait_headless(pid_t child, bool progress) {
     return result;
 }
 
-// A retrace that no program reached this long after it is published by pcrun: while a child
-// starts or ends, or a program computes without calling into the machine.
-constexpr int64_t kRetraceGraceNs = 2 * pc::kNsPerMillisecond;
+// The window's loop wakes just after each retrace, when the new frame is there, and no more
+// often.
+constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
 constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
 
-// The window's loop wakes just after each retrace, no more often.
 int pump_timeout_ms() {
-    const int64_t ns = std::min(pc::ns_to_next_retrace() + kRetraceGraceNs, kLongestPumpNs);
+    const int64_t ns = std::min(pc::ns_to_next_retrace() + kFrameSettleNs, kLongestPumpNs);
     return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
 }
 
 RunResult wait_window(pid_t child) {
     RunResult result;
+    host::retrace_watch_start();
     for (;;) {
         const pid_t done = waitpid(child, &result.status, WNOHANG);
         if (done == child) {
             break;
         }
-        pc::publish_overdue_frames(kRetraceGraceNs);
         const bool keep = host::window_pump(pump_timeout_ms());
         const int64_t limit = pc::m().config.max_machine_ns;
         const bool over_time = limit > 0 && pc::now_ns() >= limit;
@@ -188,6 +188,7 @@ RunResult wait_window(pid_t child) {
             break;
         }
     }
+    host::retrace_watch_stop();
     return result;
 }
 
