@@ -25,7 +25,8 @@ AudioPacing make_audio_pacing(int device_rate, int period_frames) {
 }
 
 int audio_prebuffer(const AudioPacing& p) {
-    return p.period + p.margin + p.tick;
+    // Two ticks at the start: what the first second shows not to be needed is dropped then.
+    return p.period + p.margin + 2 * p.tick;
 }
 
 int audio_surplus(AudioPacing& p, int waiting) {
