@@ -171,7 +171,6 @@ int pump_timeout_ms() {
 
 RunResult wait_window(pid_t child) {
     RunResult result;
-    host::retrace_watch_start();
     for (;;) {
         const pid_t done = waitpid(child, &result.status, WNOHANG);
         if (done == child) {
@@ -295,11 +294,9 @@ StageEnd open_outputs(Run& run) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
 
-    pc::start_clock();
-    pc::bios_set_video_mode(pc::kTextMode3);
-    if (options.headless) {
-        pc::publish_first_frame();
-    } else {
+    // The window and the audio device open before the clock starts: no retrace passes
+    // unseen while they take their time.
+    if (!options.headless) {
         const std::string window_error =
             host::window_open({options.fullscreen, options.scale, "Korvelta"});
         if (!window_error.empty()) {
@@ -315,6 +312,13 @@ StageEnd open_outputs(Run& run) {
                          audio_error.c_str());
             pc::sound_output_set_device(false);
         }
+    }
+    pc::start_clock();
+    pc::bios_set_video_mode(pc::kTextMode3);
+    if (options.headless) {
+        pc::publish_first_frame();
+    } else {
+        host::retrace_watch_start();
     }
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
@@ -335,6 +339,7 @@ StageEnd run_program(Run& run) {
     const host::Options& options = run.options;
     const pid_t child = start_program(options, run.program, run.dir);
     if (child < 0) {
+        host::retrace_watch_stop();
         std::fprintf(stderr, "pcrun: cannot start %s: %s\n", run.program.c_str(),
                      std::strerror(errno));
         return kExitHostFailure;

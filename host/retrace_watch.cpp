@@ -18,10 +18,15 @@ std::atomic<bool> g_running{false};
 
 void watch() {
     while (g_running.load()) {
-        const int64_t wait = pc::ns_to_next_retrace() + kGraceNs;
-        timespec ts{static_cast<time_t>(wait / pc::kNsPerSecond),
-                    static_cast<long>(wait % pc::kNsPerSecond)};
-        nanosleep(&ts, nullptr);
+        // Sleep the whole way to the grace's end: a wake a little early (a signal, rounding)
+        // would find nothing overdue yet and sleep past the next grace, losing a frame.
+        const int64_t target = pc::now_ns() + pc::ns_to_next_retrace() + kGraceNs;
+        for (int64_t left = target - pc::now_ns(); left > 0 && g_running.load();
+             left = target - pc::now_ns()) {
+            timespec ts{static_cast<time_t>(left / pc::kNsPerSecond),
+                        static_cast<long>(left % pc::kNsPerSecond)};
+            nanosleep(&ts, nullptr);
+        }
         pc::publish_overdue_frames(kGraceNs);
     }
 }
