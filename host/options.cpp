@@ -98,7 +98,24 @@ bool parse_time_of_day(const std::string& text, int64_t& ns) {
     return true;
 }
 
+// Every option that takes the next word as its value; the parser below and korvelta both go
+// by it.
+constexpr const char* kOptionsWithValues[] = {
+    "-C",     "--dir",      "--record",      "--video",       "--video-size", "--frame-log",
+    "--wav",  "--keys",     "--sound",       "--cpu",         "--adapter",    "--time",
+    "--hold", "--start-at", "--max-seconds", "--capture-dir", "--scale",
+};
+
 }  // namespace
+
+std::string options_with_values_text() {
+    std::string text;
+    for (const char* option : kOptionsWithValues) {
+        text += option;
+        text += '\n';
+    }
+    return text;
+}
 
 std::string usage_text() {
     return "usage: pcrun [options] PROGRAM [ARGS...]\n"
@@ -130,15 +147,17 @@ std::string usage_text() {
            "                       name such as korvel17.dat (its first frame in the run)\n"
            "  --chapters           print the programs a straight run starts, with first frame\n"
            "                       and time, and exit\n"
-           "  --fullscreen, --scale N\n"
+           "  --fullscreen, --scale N  full screen, or a 320N x 240N window (default 3; lowered\n"
+           "                       to fit the screen)\n"
            "  --capture-dir DIR    screenshots and window captures (default "
            "$XDG_PICTURES_DIR/korvelta)\n"
            "  --console            echo the programs' DOS text to standard output in a terminal "
            "too\n"
            "  --no-progress        no progress line on the terminal\n"
-           "  --stats              at the end: frames published and missed, audio underruns;\n"
-           "                       in the window, each seek's time\n"
-           "  --help, --version\n\n"
+           "  --stats              at the end: frames published and missed, audio underruns,\n"
+           "                       latency and sound dropped; in the window, each seek's time\n"
+           "  --help, --version\n"
+           "  --options-with-values  the options above that take a value, one a line\n\n"
            "Exit status: the program's DOS exit code.\n"
            "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start/stop a WAV,\n"
            "Ctrl+F7 start/stop a video, Ctrl+F9 or closing quits (exit status 0). Pause or Alt+P\n"
@@ -175,6 +194,10 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
         }
         if (a == "--version") {
             o.show_version = true;
+            return {};
+        }
+        if (a == "--options-with-values") {
+            o.show_options_with_values = true;
             return {};
         }
         if (a == "--headless") {

@@ -28,6 +28,7 @@ struct Options {
     int scale = 3;
     bool show_help = false;
     bool show_version = false;
+    bool show_options_with_values = false;
     bool progress = true;
     bool stats = false;
     int64_t hold_ns = 5 * 1000000000LL;  // headless: the last screen stays this long
@@ -39,5 +40,7 @@ struct Options {
 // Fills options; returns an error text (one line) or empty on success.
 std::string parse_options(const std::vector<std::string>& args, Options& options);
 std::string usage_text();
+// The options that take a value, one a line: what korvelta passes on with the word after.
+std::string options_with_values_text();
 
 }  // namespace host

@@ -22,8 +22,10 @@
 #include "host/chapters.h"
 #include "host/frame_image.h"
 #include "host/options.h"
+#include "host/program_file.h"
 #include "host/recorder.h"
 #include "host/replay_journal.h"
+#include "host/retrace_watch.h"
 #include "host/transport.h"
 #include "host/video_stream.h"
 #include "host/window.h"
@@ -172,6 +174,16 @@ RunResult wait_headless(pid_t child, const host::Recorder* progress) {
     return result;
 }
 
+// The window's loop wakes just after each retrace, when the new frame is there, and no more
+// often.
+constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
+constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
+
+int pump_timeout_ms() {
+    const int64_t ns = std::min(pc::ns_to_next_retrace() + kFrameSettleNs, kLongestPumpNs);
+    return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
+}
+
 // Everything one run of pcrun holds, filled stage by stage.
 struct Run {
     host::Options options;
@@ -275,10 +287,15 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
         std::printf("pcrun (Korvelta) %s\n", KORVELTA_VERSION);
         return 0;
     }
+    if (options.show_options_with_values) {
+        std::fputs(host::options_with_values_text().c_str(), stdout);
+        return 0;
+    }
+    const std::string problem = host::program_file_problem(options.program);
     char resolved[PATH_MAX];
-    if (realpath(options.program.c_str(), resolved) == nullptr || access(resolved, X_OK) != 0) {
-        std::fprintf(stderr, "pcrun: cannot run %s: %s\n", options.program.c_str(),
-                     std::strerror(errno));
+    if (!problem.empty() || realpath(options.program.c_str(), resolved) == nullptr) {
+        std::fprintf(stderr, "pcrun: %s\n",
+                     !problem.empty() ? problem.c_str() : std::strerror(errno));
         return kExitUsage;
     }
     run.program = resolved;
@@ -343,11 +360,9 @@ StageEnd open_outputs(Run& run) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
 
-    pc::start_clock();
-    pc::bios_set_video_mode(pc::kTextMode3);
-    if (options.headless) {
-        pc::publish_first_frame();
-    } else {
+    // The window and the audio device open before the clock starts: no retrace passes
+    // unseen while they take their time.
+    if (!options.headless) {
         const std::string window_error =
             host::window_open({options.fullscreen, options.scale, "Korvelta"});
         if (!window_error.empty()) {
@@ -366,6 +381,13 @@ StageEnd open_outputs(Run& run) {
                          audio_error.c_str());
             pc::sound_output_set_device(false);
         }
+    }
+    pc::start_clock();
+    pc::bios_set_video_mode(pc::kTextMode3);
+    if (options.headless) {
+        pc::publish_first_frame();
+    } else {
+        host::retrace_watch_start();
     }
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
@@ -548,6 +570,7 @@ Replayed replay_to(Run& run, pid_t& child, const SeekTarget& target, bool answer
     stop_recordings_for_seek(run);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    host::retrace_watch_stop();  // it watches the machine that is about to go
     host::audio_device_hold(true);
     // The next part: the search ends at a start, or gives up a while past the live frame.
     const int64_t until_ns = target.frame >= 0
@@ -600,6 +623,7 @@ Replayed replay_to(Run& run, pid_t& child, const SeekTarget& target, bool answer
             pc::set_clock_rate(0);
         }
     }
+    host::retrace_watch_start();
     host::audio_device_hold(false);
     return result;
 }
@@ -680,7 +704,7 @@ RunResult wait_window(Run& run, pid_t& child) {
             keep_last_screen();
             break;
         }
-        const bool keep = host::window_pump(5);
+        const bool keep = host::window_pump(pump_timeout_ms());
         const host::Seek how = host::transport_take_seek();
         if (how != host::Seek::none && keep) {
             seek(run, child, how);
@@ -697,6 +721,7 @@ RunResult wait_window(Run& run, pid_t& child) {
             break;
         }
     }
+    host::retrace_watch_stop();
     return result;
 }
 
@@ -704,6 +729,7 @@ StageEnd run_program(Run& run) {
     const host::Options& options = run.options;
     const pid_t child = start_program(options, run.program, run.dir);
     if (child < 0) {
+        host::retrace_watch_stop();
         std::fprintf(stderr, "pcrun: cannot start %s: %s\n", run.program.c_str(),
                      std::strerror(errno));
         return kExitHostFailure;
@@ -725,8 +751,11 @@ void print_stats(const Run& run) {
                  static_cast<long long>(mach.clock.frames_missed.load()),
                  static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
     if (!run.options.headless) {
-        std::fprintf(stderr, ", %d audio underruns, %.1f ms audio buffering",
-                     host::audio_device_underruns(), host::audio_device_latency_ms());
+        const host::AudioFigures audio = host::audio_device_figures();
+        std::fprintf(stderr,
+                     ", %d audio underruns, audio latency %.1f ms at the 99th percentile, "
+                     "%.0f ms of sound dropped",
+                     audio.underruns, audio.latency_p99_ms, audio.dropped_ms);
     }
     std::fputc('\n', stderr);
 }

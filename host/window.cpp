@@ -1,6 +1,7 @@
 // SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
-// fits, then linearly to the 4:3 rectangle (host/sharp_scale.h), so pixels stay sharp at any
-// window size.
+// fits, then linearly to the 4:3 rectangle, so pixels stay sharp at any window size: on the
+// GPU where there is one (host/gpu_scale.h), else by the CPU into the window's surface
+// (host/sharp_scale.h).
 // Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 / Ctrl+F7 start and stop a WAV
 // / a video, Ctrl+F9 or closing the window quits; the transport's keys (host/transport.h).
 #include "host/window.h"
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "host/frame_image.h"
+#include "host/gpu_scale.h"
+#include "host/renderer_choice.h"
 #include "host/replay_journal.h"
+#include "host/screen_fit.h"
 #include "host/sdl_keys.h"
 #include "host/sharp_scale.h"
 #include "host/transport.h"
@@ -30,50 +34,22 @@ namespace {
 constexpr uint8_t kExtendedPrefix = 0xE0;
 
 SDL_Window* g_window = nullptr;
-SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_output = nullptr;
-int g_output_w = 0, g_output_h = 0;
+Renderer g_kind = Renderer::software;
+SDL_Renderer* g_renderer = nullptr;  // the GPU path only
+GpuScale g_gpu;
 SharpScale g_scale;
+std::vector<uint32_t> g_staging;  // the software path, for a surface not in 32-bit RGB
+int g_surface_w = 0, g_surface_h = 0;
 int64_t g_shown = -1;
 uint64_t g_shown_hash = 0;
 bool g_fullscreen = false;
 std::unique_ptr<pc::FrameSlot> g_frame;
 bool g_key_pressed = false;
+SDL_Texture* g_notice = nullptr;  // the GPU path: the notice over the picture
+int g_notice_w = 0, g_notice_h = 0;
 
-// True when the renderer's OpenGL is rendered in software (Mesa's llvmpipe, as under Xvfb).
-bool emulated_gpu() {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(g_renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
-    if (name == nullptr) {
-        return false;
-    }
-    const std::string renderer(reinterpret_cast<const char*>(name));
-    return renderer.find("llvmpipe") != std::string::npos ||
-           renderer.find("softpipe") != std::string::npos ||
-           renderer.find("Software") != std::string::npos;
-}
-
-void ensure_texture(int w, int h) {
-    if (g_output == nullptr || w != g_output_w || h != g_output_h) {
-        if (g_output != nullptr) {
-            SDL_DestroyTexture(g_output);
-        }
-        g_output = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, w, h);
-        g_output_w = w;
-        g_output_h = h;
-    }
-}
-
-void present() {
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+// The largest 4:3 rectangle centred in the output.
+SDL_Rect picture_rect(int out_w, int out_h) {
     SDL_Rect dest{0, 0, out_w, out_h};
     if (out_w * 3 > out_h * 4) {
         dest.w = out_h * 4 / 3;
@@ -82,30 +58,109 @@ void present() {
         dest.h = out_w * 3 / 4;
         dest.y = (out_h - dest.h) / 2;
     }
-    if (dest.w <= 0 || dest.h <= 0) {
-        return;
-    }
-    // The picture is scaled here, once, to the window's own size: the renderer only copies.
-    ensure_texture(dest.w, dest.h);
-    prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
-    uint32_t colours[256];
+    return dest;
+}
+
+void frame_colours(uint32_t* colours) {
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | (widen6(g_frame->palette[i * 3]) << 16) |
                      (widen6(g_frame->palette[i * 3 + 1]) << 8) |
                      widen6(g_frame->palette[i * 3 + 2]);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (g_output == nullptr || SDL_LockTexture(g_output, nullptr, &pixels, &pitch) != 0) {
+}
+
+// On the GPU the notice is a texture of its own over the picture, filled only while it shows.
+void draw_notice_gpu(const SDL_Rect& dest) {
+    if (!window_notice_showing()) {
+        draw_window_notice(nullptr, 0, 0, 0);  // an expired notice is gone from this picture on
         return;
     }
-    sharp_scale(g_scale, g_frame->pixels, colours, static_cast<uint8_t*>(pixels), pitch);
+    if (g_notice == nullptr || g_notice_w != dest.w || g_notice_h != dest.h) {
+        if (g_notice != nullptr) {
+            SDL_DestroyTexture(g_notice);
+        }
+        g_notice = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
+        g_notice_w = dest.w;
+        g_notice_h = dest.h;
+        if (g_notice == nullptr) {
+            return;
+        }
+        SDL_SetTextureBlendMode(g_notice, SDL_BLENDMODE_BLEND);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(g_notice, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    std::memset(pixels, 0, static_cast<size_t>(pitch) * dest.h);
     draw_window_notice(static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
-    SDL_UnlockTexture(g_output);
-    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderCopy(g_renderer, g_output, nullptr, &dest);
+    SDL_UnlockTexture(g_notice);
+    SDL_RenderCopy(g_renderer, g_notice, nullptr, &dest);
+}
+
+bool present_gpu(const uint32_t* colours) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    const SDL_Rect dest = picture_rect(out_w, out_h);
+    if (dest.w <= 0 || dest.h <= 0 ||
+        !gpu_scale_prepare(g_gpu, g_renderer, g_frame->width, g_frame->height, dest.w, dest.h) ||
+        !gpu_scale_upload(g_gpu, g_frame->pixels, colours)) {
+        return false;
+    }
+    gpu_scale_draw(g_gpu, dest);
+    draw_notice_gpu(dest);
     SDL_RenderPresent(g_renderer);
+    return true;
+}
+
+// The CPU scales straight into the window's own surface: no texture, no second copy.
+void present_software(const uint32_t* colours) {
+    SDL_Surface* surface = SDL_GetWindowSurface(g_window);
+    if (surface == nullptr) {
+        return;
+    }
+    const SDL_Rect dest = picture_rect(surface->w, surface->h);
+    if (dest.w <= 0 || dest.h <= 0 || SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const bool resized = surface->w != g_surface_w || surface->h != g_surface_h;
+    if (resized) {
+        std::memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
+        g_surface_w = surface->w;
+        g_surface_h = surface->h;
+    }
+    prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
+    const uint32_t format = surface->format->format;
+    auto* origin = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<size_t>(dest.y) * surface->pitch +
+                   static_cast<size_t>(dest.x) * surface->format->BytesPerPixel;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        sharp_scale(g_scale, g_frame->pixels, colours, origin, surface->pitch);
+        draw_window_notice(origin, surface->pitch, dest.w, dest.h);
+    } else {
+        g_staging.resize(static_cast<size_t>(dest.w) * dest.h);
+        auto* staging = reinterpret_cast<uint8_t*>(g_staging.data());
+        sharp_scale(g_scale, g_frame->pixels, colours, staging, dest.w * 4);
+        draw_window_notice(staging, dest.w * 4, dest.w, dest.h);
+        SDL_ConvertPixels(dest.w, dest.h, SDL_PIXELFORMAT_ARGB8888, g_staging.data(), dest.w * 4,
+                          format, origin, surface->pitch);
+    }
+    SDL_UnlockSurface(surface);
+    if (resized) {
+        SDL_UpdateWindowSurface(g_window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(g_window, &dest, 1);
+    }
+}
+
+void present() {
+    uint32_t colours[256];
+    frame_colours(colours);
+    if (g_kind == Renderer::gpu && present_gpu(colours)) {
+        return;
+    }
+    present_software(colours);
 }
 
 bool show_newest() {
@@ -136,9 +191,13 @@ void screenshot() {
         return;
     }
     int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
-    const int width = std::min(out_w, out_h * 4 / 3);
-    capture_screenshot(*g_frame, width, width * 3 / 4);
+    if (g_renderer != nullptr) {
+        SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    } else {
+        SDL_GetWindowSizeInPixels(g_window, &out_w, &out_h);
+    }
+    const SDL_Rect shown = picture_rect(out_w, out_h);
+    capture_screenshot(*g_frame, shown.w, shown.h);
 }
 
 void pass_key(const SDL_KeyboardEvent& key, bool release) {
@@ -154,37 +213,63 @@ void pass_key(const SDL_KeyboardEvent& key, bool release) {
     pc::queue_scan_code(code);
     journal_key(code);
 }
+
+// With a GPU the renderer scales; without one no OpenGL driver is ever loaded: the choice is
+// made from what the system shows before any renderer exists.
+void choose_rendering() {
+    g_kind = choose_renderer(gather_renderer_facts(g_window));
+    if (g_kind == Renderer::gpu) {
+        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+        if (g_renderer != nullptr && gpu_scale_supported(g_renderer)) {
+            return;
+        }
+        if (g_renderer != nullptr) {
+            SDL_DestroyRenderer(g_renderer);
+            g_renderer = nullptr;
+        }
+        g_kind = Renderer::software;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Otherwise SDL would back the window's surface with an OpenGL renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The scale the window opens at: the one asked for, lowered to fit the screen's usable area.
+int window_scale(const WindowSettings& settings) {
+    SDL_Rect usable{};
+    if (settings.fullscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return settings.scale;
+    }
+    const int scale = fitting_scale(settings.scale, usable.w, usable.h);
+    if (scale != settings.scale) {
+        std::fprintf(stderr,
+                     "pcrun: a window at scale %d (%dx%d) does not fit the screen's usable area "
+                     "(%dx%d): scale %d (%dx%d)\n",
+                     settings.scale, kWindowUnitWidth * settings.scale,
+                     kWindowUnitHeight * settings.scale, usable.w, usable.h, scale,
+                     kWindowUnitWidth * scale, kWindowUnitHeight * scale);
+    }
+    return scale;
+}
 }  // namespace
 
 std::string window_open(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return SDL_GetError();
     }
-    const int w = 320 * settings.scale;
-    const int h = 240 * settings.scale;
+    const int scale = window_scale(settings);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    g_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, w, h, flags);
+    g_window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kWindowUnitWidth * scale, kWindowUnitHeight * scale, flags);
     if (g_window == nullptr) {
         return SDL_GetError();
     }
     g_fullscreen = settings.fullscreen;
-    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-    if (g_renderer != nullptr && emulated_gpu()) {
-        // OpenGL drawn by the CPU costs far more than SDL's own software renderer.
-        SDL_DestroyRenderer(g_renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        g_renderer = nullptr;
-    }
-    if (g_renderer == nullptr) {
-        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (g_renderer == nullptr) {
-        return SDL_GetError();
-    }
+    choose_rendering();
     g_frame = std::make_unique<pc::FrameSlot>();
     return {};
 }
@@ -201,6 +286,7 @@ bool window_pump(int timeout_ms) {
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        g_surface_w = 0;  // borders and all drawn again
                         if (g_shown >= 0) {
                             present();
                         }
@@ -259,16 +345,17 @@ bool window_take_key_press() {
 }
 
 void window_close() {
-    if (g_output != nullptr) {
-        SDL_DestroyTexture(g_output);
+    if (g_notice != nullptr) {
+        SDL_DestroyTexture(g_notice);
+        g_notice = nullptr;
     }
+    gpu_scale_release(g_gpu);
     if (g_renderer != nullptr) {
         SDL_DestroyRenderer(g_renderer);
     }
     if (g_window != nullptr) {
         SDL_DestroyWindow(g_window);
     }
-    g_output = nullptr;
     g_renderer = nullptr;
     g_window = nullptr;
 }

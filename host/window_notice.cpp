@@ -39,6 +39,11 @@ bool window_notice_due() {
     return showing() ? g_shown != g_posted : g_drawn;
 }
 
+bool window_notice_showing() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return showing();
+}
+
 void draw_window_notice(uint8_t* pixels, int pitch, int width, int height) {
     std::string text;
     {

@@ -242,4 +242,18 @@ void publish_due_frames() {
     }
 }
 
+void publish_overdue_frames(int64_t grace_ns) {
+    if (is_headless()) {
+        return;
+    }
+    if (frame_at(now_ns() - grace_ns) > m().clock.last_frame.load()) {
+        publish_due_frames();
+    }
+}
+
+int64_t ns_to_next_retrace() {
+    const int64_t now = now_ns();
+    return retrace_time_ns(frame_at(now) + 1) - now;
+}
+
 }  // namespace pc

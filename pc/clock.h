@@ -22,6 +22,12 @@ void advance_to(int64_t time_ns);
 void wait_for_key_or(int64_t time_ns);
 // Real time: publishes the frame of the latest retrace if no program has yet.
 void publish_due_frames();
+// Real time, for a watcher outside the programs: publishes the latest retrace's frame only once
+// it is grace_ns overdue, so a program that waits for the retrace publishes it itself, before
+// it changes the picture.
+void publish_overdue_frames(int64_t grace_ns);
+// Real time: host nanoseconds from now to the next retrace.
+int64_t ns_to_next_retrace();
 
 // Real time: machine time runs at eighths / 8 of host time from now on; 0 stops it (pause).
 inline constexpr int32_t kRealTimeRate = 8;

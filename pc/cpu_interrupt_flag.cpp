@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "pc/clock.h"
+#include "pc/futex.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
 
@@ -16,6 +17,7 @@ void sti() {
     Machine& mach = m();
     mach.interrupts_on_ns.store(now_ns());
     mach.interrupts_off_pid.store(0);
+    signal_wake(mach.interrupts_on);
     service_interrupts();
 }
 

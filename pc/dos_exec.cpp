@@ -67,8 +67,15 @@ void wait_a_little() {
     }
     int64_t slice = std::min(kWaitSliceNs, retrace_time_ns(frame_at(now) + 1) - now);
     if (timer_owned_here()) {
+        const uint32_t seen = wake_sequence(m().interrupts_on);
         const int64_t to_tick = std::max<int64_t>(next_timer_tick_ns() - now, 0);
-        slice = std::min(slice, to_tick == 0 && !tick_ready() ? kHeldOffPollNs : to_tick);
+        if (to_tick == 0 && !tick_ready()) {
+            // Held off by the program in front: the tick is taken the moment it sets
+            // interrupts on again, so sleep until then rather than poll.
+            wait_wake(m().interrupts_on, seen, std::max<int64_t>(slice, kHeldOffPollNs));
+            return;
+        }
+        slice = std::min(slice, to_tick);
     }
     if (slice > 0) {
         timespec ts{0, static_cast<long>(slice)};

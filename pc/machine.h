@@ -234,6 +234,7 @@ struct Machine {
     std::atomic<int32_t> foreground_pid{0};      // the program in front: it receives keys
     std::atomic<int32_t> interrupts_off_pid{0};  // the program that cleared the interrupt flag
     std::atomic<int64_t> interrupts_on_ns{0};    // machine time of the latest STI
+    WakeWord interrupts_on;                      // signalled at every STI
     ClockState clock;
     VgaRegisters vga;
     TextState text;

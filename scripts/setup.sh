@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libxmp-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core console-setup-linux
-  ffmpeg sox openmpt123 xvfb xauth xdotool valgrind
+  ffmpeg sox openmpt123 xvfb xauth xdotool valgrind pulseaudio
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 // Enter is pressed every three seconds, which answers the setup program's questions and is
 // ignored by the parts. The loader plays into the machine's sound ring; the host's audio device
 // drains it. Sampled every millisecond, the ring's backlog is the wait from the mixer to the audio
-// callback; the device adds its own buffering (prebuffer and device buffer).
+// callback; the callback itself measures the whole way to the device.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
             worst_each_second[second] = std::max(worst_each_second[second], ms);
         }
     }
-    const double device_ms = host::audio_device_latency_ms();
-    const int underruns = host::audio_device_underruns();
+    const host::AudioFigures figures = host::audio_device_figures();
     host::audio_device_close();
     host::window_close();
     auto mean_of = [](const std::vector<double>& v) {
@@ -139,10 +138,10 @@ int main(int argc, char** argv) {
         "steady ring      mean %.1f ms, p99 %.1f ms, max %.1f ms (%zu samples from %.0f s on)\n",
         mean, Percentile(steady_ms, 0.99), Percentile(steady_ms, 1.0), steady_ms.size(),
         kSteadyFromSeconds);
-    std::printf("device buffering %.1f ms\n", device_ms);
-    std::printf("mixer to device  mean %.1f ms, p99 %.1f ms (steady)\n", mean + device_ms,
-                Percentile(steady_ms, 0.99) + device_ms);
-    std::printf("underruns        %d\n", underruns);
+    std::printf("mixer to device  p99 %.1f ms (measured by the device's callback)\n",
+                figures.latency_p99_ms);
+    std::printf("underruns        %d, %.0f ms of sound dropped to keep up\n", figures.underruns,
+                figures.dropped_ms);
     std::printf("seconds with a backlog over 40 ms:");
     for (size_t s = 0; s < worst_each_second.size(); ++s) {
         if (worst_each_second[s] > 40.0) {

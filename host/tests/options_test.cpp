@@ -144,4 +144,28 @@ TEST(Options, StartPointsAndHold) {
     EXPECT_EQ(parse({"--hold", "2.5", "p"}, error).hold_ns, 2500000000LL);
 }
 
+// korvelta passes an option's value on with it by the list pcrun gives: the list and the
+// parser must agree, both ways.
+TEST(Options, TheListOfOptionsWithValuesIsWhatTheParserTakes) {
+    std::string listed = host::options_with_values_text();
+    int count = 0;
+    for (size_t at = 0; at < listed.size();) {
+        const size_t end = listed.find('\n', at);
+        const std::string option = listed.substr(at, end - at);
+        at = end + 1;
+        ++count;
+        std::string error;
+        parse({option}, error);
+        EXPECT_EQ(error, option + " needs a value");
+    }
+    EXPECT_GE(count, 10);
+    for (const std::string flag : {"--headless", "--fullscreen", "--stats", "--no-progress"}) {
+        EXPECT_EQ(listed.find(flag + "\n"), std::string::npos) << flag;
+        std::string error;
+        const host::Options o = parse({flag, "prog.exe", "3"}, error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(o.program, "prog.exe") << flag << " took a value";
+    }
+}
+
 }  // namespace

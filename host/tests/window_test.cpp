@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -77,17 +78,20 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+// Xvfb on a display of this test process's own; with a directory, its screen is dumped there.
 struct VirtualScreen {
-    pid_t server = -1;
+    pid_t server = 0;
     std::string display;
-    explicit VirtualScreen(const std::string& fbdir) {
-        // Named before it is prefixed: GCC 12 warns of the concatenation otherwise.
-        const std::string number = std::to_string(90 + getpid() % 500);
-        display = ":" + number;
-        std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
-                                         "1280x1024x24", "-nolisten", "tcp"};
-        if (!fbdir.empty()) {
-            args.insert(args.end(), {"-fbdir", fbdir});
+
+    VirtualScreen(const std::string& dir, const std::string& size) {
+        char name[16];
+        std::snprintf(name, sizeof name, ":%d", 90 + getpid() % 500);
+        display = name;
+        const std::string number = display.substr(1);
+        std::vector<std::string> args = {"Xvfb",       display,     "-screen", "0",
+                                         size + "x24", "-nolisten", "tcp"};
+        if (!dir.empty()) {
+            args.insert(args.end(), {"-fbdir", dir});
         }
         server = spawn(args, {});
         const std::string socket = "/tmp/.X11-unix/X" + number;
@@ -99,6 +103,7 @@ struct VirtualScreen {
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
     }
+    // Host keys as xdotool names them, typed into the window titled Korvelta.
     int key(const std::string& keys) const {
         return std::system(("DISPLAY=" + display +
                             " timeout 10 xdotool search --sync --name Korvelta windowfocus key " +
@@ -118,30 +123,27 @@ void settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
-TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
-    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-    const std::string dir = ts::fresh_dir("window-xvfb");
+// A show directory holding part_jump over a picture with no black pixel at all.
+std::string jump_show(const std::string& name) {
+    const std::string dir = ts::fresh_dir(name);
     std::string map(768 + 64000, '\0');
     for (int i = 1; i < 256; ++i) {
         map[i * 3] = 63;
         map[i * 3 + 1] = static_cast<char>(i % 64);
     }
     for (int p = 0; p < 64000; ++p) {
-        map[768 + p] = static_cast<char>(1 + p % 200);  // no black pixel at all
+        map[768 + p] = static_cast<char>(1 + p % 200);
     }
     ts::write_archive(dir, {{"jump.map", map}});
     fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/part_jump", dir + "/korvel11.dat");
-    const VirtualScreen screen(dir);
-    const std::string display_env = "DISPLAY=" + screen.display;
-    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
-                            {display_env, "SDL_AUDIODRIVER=dummy"});
-    // Fade-in takes 64 frames; look until the picture stands at 4:3, or the run ends.
-    // The framebuffer is read while the window may be drawing, so one read can catch half a
-    // picture: the picture is what every read of a second together shows lit.
+    return dir;
+}
+
+// Fade-in takes 64 frames; look until the picture stands, or the run ends. The framebuffer
+// is read while the window may be drawing, so one read can catch half a picture: the picture
+// is what every read of a second together shows lit.
+Box watch_window(const std::string& dir, pid_t run, int& status) {
     Box box;
-    int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 10 && ended == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -154,16 +156,52 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
         }
         ended = waitpid(run, &status, WNOHANG);
     }
-    const bool shown = box.right >= 0;
     if (ended == 0) {
         kill(run, SIGTERM);
         waitpid(run, &status, 0);
     }
-    ASSERT_TRUE(shown) << "no picture shown; pcrun status " << status;
+    return box;
+}
+
+TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const std::string dir = jump_show("window-xvfb");
+    const VirtualScreen screen(dir, "1280x1024");
+    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
+                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    int status = 0;
+    const Box box = watch_window(dir, run, status);
+    ASSERT_TRUE(box.right >= 0) << "no picture shown; pcrun status " << status;
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
     EXPECT_GE(w, 640);
+}
+
+// --scale 8 asks for 2560x1920: on a 800x600 screen the window opens at scale 2, and says so.
+TEST(Window, FitsASmallScreen) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    const std::string dir = jump_show("window-small-screen");
+    const VirtualScreen screen(dir, "800x600");
+    const std::string err = dir + "/pcrun.err";
+    const pid_t run = spawn(
+        {"sh", "-c",
+         std::string(KORVELTA_BIN_DIR) + "/pcrun --scale 8 " + dir + "/korvel11.dat 2> " + err},
+        {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
+    int status = 0;
+    const Box box = watch_window(dir, run, status);
+    ASSERT_TRUE(box.right >= 0) << "no picture shown; pcrun status " << status;
+    EXPECT_LE(box.right, 799);
+    EXPECT_LE(box.bottom, 599);
+    EXPECT_EQ(box.right - box.left + 1, 640);
+    EXPECT_NE(ts::read_file(err).find("a window at scale 8 (2560x1920) does not fit the screen's "
+                                      "usable area (800x600): scale 2 (640x480)"),
+              std::string::npos)
+        << ts::read_file(err);
 }
 
 int wait_exit(pid_t run) {
@@ -186,7 +224,7 @@ TEST(Window, PauseStepResumeAndQuit) {
     }
     const std::string dir = ts::fresh_dir("window-transport");
     ts::copy_whole_show(dir);
-    const VirtualScreen screen("");
+    const VirtualScreen screen("", "1280x1024");
     const std::string log = dir + "/frames.log";
     const pid_t run =
         spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log", log, dir + "/korvelta.exe"},
@@ -226,7 +264,7 @@ TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
         frames.push_back(at.substr(1));
     }
     ASSERT_GE(frames.size(), 3u);
-    const VirtualScreen screen("");
+    const VirtualScreen screen("", "1280x1024");
     const std::string err = dir + "/pcrun.err";
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--stats", "--start-at",
                              "korvel17.dat", dir + "/korvelta.exe"},
@@ -251,7 +289,7 @@ TEST(Window, CapturesGoToTheCaptureDirectoryWithTheMusic) {
     const std::string dir = ts::fresh_dir("window-captures");
     ts::copy_whole_show(dir);
     const std::string captures = dir + "/captures/korvelta";
-    const VirtualScreen screen("");
+    const VirtualScreen screen("", "1280x1024");
     // The music plays from the first effect on: the run starts there.
     const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--capture-dir", captures,
                              "--start-at", "30", "--max-seconds", "60", dir + "/korvelta.exe"},
