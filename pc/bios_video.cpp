@@ -66,12 +66,30 @@ void load_default_256_palette(uint8_t* dac) {
             const int fall = hi - (hi - lo) * t / 4;
             int r = lo, g = lo, b = lo;
             switch (sector) {
-                case 0: b = hi; r = rise; break;   // blue to magenta
-                case 1: r = hi; b = fall; break;   // magenta to red
-                case 2: r = hi; g = rise; break;   // red to yellow
-                case 3: g = hi; r = fall; break;   // yellow to green
-                case 4: g = hi; b = rise; break;   // green to cyan
-                default: b = hi; g = fall; break;  // cyan to blue
+                case 0:
+                    b = hi;
+                    r = rise;
+                    break;  // blue to magenta
+                case 1:
+                    r = hi;
+                    b = fall;
+                    break;  // magenta to red
+                case 2:
+                    r = hi;
+                    g = rise;
+                    break;  // red to yellow
+                case 3:
+                    g = hi;
+                    r = fall;
+                    break;  // yellow to green
+                case 4:
+                    g = hi;
+                    b = rise;
+                    break;  // green to cyan
+                default:
+                    b = hi;
+                    g = fall;
+                    break;  // cyan to blue
             }
             dac[index * 3 + 0] = static_cast<uint8_t>(r);
             dac[index * 3 + 1] = static_cast<uint8_t>(g);
@@ -98,7 +116,8 @@ void reset_common_registers(VgaRegisters& vga) {
 
 void sync_cursor() {
     VgaRegisters& vga = m().vga;
-    const uint16_t pos = static_cast<uint16_t>(m().text.cursor_row * kColumns + m().text.cursor_col);
+    const uint16_t pos =
+        static_cast<uint16_t>(m().text.cursor_row * kColumns + m().text.cursor_col);
     vga.crtc[kCrtcCursorHigh] = static_cast<uint8_t>(pos >> 8);
     vga.crtc[kCrtcCursorLow] = static_cast<uint8_t>(pos & 0xFF);
 }
@@ -240,7 +259,8 @@ void bios_teletype(uint8_t ch, uint8_t attribute) {
             if (graphics) {
                 draw_graphics_glyph(ch, attribute, text.cursor_row, text.cursor_col);
             } else {
-                uint8_t* cell = &mach.text_memory[(text.cursor_row * kColumns + text.cursor_col) * 2];
+                uint8_t* cell =
+                    &mach.text_memory[(text.cursor_row * kColumns + text.cursor_col) * 2];
                 cell[0] = ch;
                 cell[1] = attribute;
             }

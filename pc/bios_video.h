@@ -9,8 +9,8 @@ inline constexpr uint8_t kMode13h = 0x13;
 inline constexpr uint8_t kTextMode3 = 0x03;
 
 struct DisplayCombination {
-    uint8_t function_echo;  // AL: 1Ah when the service exists
-    uint8_t active_display; // BL: 08h VGA with colour analog display, 04h EGA colour
+    uint8_t function_echo;   // AL: 1Ah when the service exists
+    uint8_t active_display;  // BL: 08h VGA with colour analog display, 04h EGA colour
 };
 
 // Function 0. 13h: memory cleared, chain-4 registers, the default 256-colour palette.

@@ -109,7 +109,8 @@ void WriteCardFile(const CardRecord& record) {
     const CardRecordBytes bytes = CardRecordToBytes(record);
     const pc::DosResult put = pc::dos_write(handle, bytes.data(), kCardRecordBytes);
     const pc::DosResult closed = pc::dos_close(handle);
-    const bool written = put.ok() && put.value == static_cast<uint32_t>(kCardRecordBytes) && closed.ok();
+    const bool written =
+        put.ok() && put.value == static_cast<uint32_t>(kCardRecordBytes) && closed.ok();
     if (!written) {
         pc::dos_delete(kPendingName);
         io_error(put.ok() ? closed : put, pc::kRuntimeDiskWrite);
