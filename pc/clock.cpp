@@ -1,31 +1,24 @@
 // Machine time, retraces and the waits that move time on.
 #include "pc/clock.h"
 
-#include <time.h>
-
 #include <algorithm>
 
 #include "pc/frame_ring.h"
 #include "pc/futex.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 #include "pc/run_control.h"
 
 namespace pc {
 namespace {
 
 int64_t host_monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * kNsPerSecond + ts.tv_nsec;
+    return platform_monotonic_ns();
 }
 
 void sleep_until_host(int64_t host_ns) {
-    timespec ts{};
-    ts.tv_sec = host_ns / kNsPerSecond;
-    ts.tv_nsec = host_ns % kNsPerSecond;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-    }
+    platform_sleep_until(host_ns);
 }
 
 void check_time_limit(int64_t time_ns) {

@@ -20,8 +20,9 @@ namespace pc {
 namespace {
 constexpr int kFirstFileHandle = 5;
 constexpr int kMaxHandles = 20;
-int g_host_fd[kMaxHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+// Each program's own (pc/platform.h).
+thread_local int g_host_fd[kMaxHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 bool plain_name(const std::string& name) {
     if (name.empty() || name == "." || name == "..") {
@@ -247,7 +248,9 @@ DosResult dos_rename(const std::string& from, const std::string& to) {
     if (!find_in(dir, to).empty()) {
         return {kDosAccessDenied, 0};
     }
-    return {rename(path.c_str(), (dir + "/" + to).c_str()) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
+    return {
+        rename(path.c_str(), (dir + "/" + to).c_str()) == 0 ? kDosOk : dos_error_from_errno(errno),
+        0};
 }
 
 void close_all_files() {

@@ -12,9 +12,10 @@
 
 namespace pc {
 namespace {
-InterruptHandler g_vectors[256] = {};
-bool g_vectors_ready = false;
-bool g_timer_in_service = false;
+// Each program's own (pc/platform.h).
+thread_local InterruptHandler g_vectors[256] = {};
+thread_local bool g_vectors_ready = false;
+thread_local bool g_timer_in_service = false;
 
 void ensure_vectors() {
     if (!g_vectors_ready) {
