@@ -16,27 +16,28 @@
 
 namespace runtime {
 
-volatile bool Standalone = true;
-volatile bool EscPressed = false;
-volatile bool F10Pressed = false;
-volatile bool ArchiveMissing = false;
-volatile bool StopFlag = false;
+thread_local volatile bool Standalone = true;
+thread_local volatile bool EscPressed = false;
+thread_local volatile bool F10Pressed = false;
+thread_local volatile bool ArchiveMissing = false;
+thread_local volatile bool StopFlag = false;
 
 namespace {
 constexpr int kMaxBuffers = 32;
 constexpr uintptr_t kParagraph = 16;
 
-FrameConfig g_config;
-pc::InterruptHandler g_saved_keyboard_vector = nullptr;
-bool g_vector_saved = false;
-uint8_t* g_buffers[kMaxBuffers] = {};
-uint32_t g_buffer_sizes[kMaxBuffers] = {};
-int g_buffer_count = 0;
+// Each program's own (pc/platform.h).
+thread_local FrameConfig g_config;
+thread_local pc::InterruptHandler g_saved_keyboard_vector = nullptr;
+thread_local bool g_vector_saved = false;
+thread_local uint8_t* g_buffers[kMaxBuffers] = {};
+thread_local uint32_t g_buffer_sizes[kMaxBuffers] = {};
+thread_local int g_buffer_count = 0;
 constexpr int kMaxSpacers = 64;
-void* g_spacers[kMaxSpacers] = {};
-int g_spacer_count = 0;
-bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
-bool g_exit_taken = false;    // one of the frame's own exits has begun
+thread_local void* g_spacers[kMaxSpacers] = {};
+thread_local int g_spacer_count = 0;
+thread_local bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
+thread_local bool g_exit_taken = false;    // one of the frame's own exits has begun
 
 void restore_keyboard_vector() {
     if (g_vector_saved) {
@@ -138,7 +139,9 @@ void EnterStandaloneMode() {
     }
 }
 
-void InstallKeyboardHandler() { pc::set_vector(pc::kKeyboardVector, KeyboardHandler); }
+void InstallKeyboardHandler() {
+    pc::set_vector(pc::kKeyboardVector, KeyboardHandler);
+}
 
 void OpenPartArchive() {
     if (OpenArchive()) {
