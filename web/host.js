@@ -171,9 +171,6 @@
   }
 
   function loop() {
-    // A worker's call proxied to this thread (file access, output) whose notice was missed
-    // waits here rather than for ever.
-    Module._emscripten_main_thread_process_queued_calls();
     if (Module._korvelta_web_state() === 2) {
       finish();
       return;
