@@ -24,7 +24,7 @@ thread_local volatile bool StopFlag = false;
 
 namespace {
 constexpr int kMaxBuffers = 32;
-constexpr uintptr_t kParagraph = 16;
+constexpr size_t kParagraph = 16;
 
 // Each program's own (pc/platform.h).
 thread_local FrameConfig g_config;
@@ -33,9 +33,6 @@ thread_local bool g_vector_saved = false;
 thread_local uint8_t* g_buffers[kMaxBuffers] = {};
 thread_local uint32_t g_buffer_sizes[kMaxBuffers] = {};
 thread_local int g_buffer_count = 0;
-constexpr int kMaxSpacers = 64;
-thread_local void* g_spacers[kMaxSpacers] = {};
-thread_local int g_spacer_count = 0;
 thread_local bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
 thread_local bool g_exit_taken = false;    // one of the frame's own exits has begun
 
@@ -162,22 +159,16 @@ uint8_t* AllocBuffer(uint32_t bytes) {
     return block;
 }
 
+// The heap is asked for the paragraph itself. Retrying behind a one-byte block only moves
+// the next block on a heap with an 8-byte step; where the smallest block is 16 bytes (wasm's),
+// every retry lands at the same offset in its paragraph.
 uint8_t* AllocAlignedScreen() {
-    for (;;) {
-        auto* block = static_cast<uint8_t*>(std::malloc(kScreenBytes));
-        if (block == nullptr) {
-            pc::runtime_error(pc::kRuntimeHeapOverflow);
-        }
-        if (reinterpret_cast<uintptr_t>(block) % kParagraph == 0) {
-            register_buffer(block, kScreenBytes);
-            return block;
-        }
-        std::free(block);
-        // The one-byte blocks stay until the program ends, so the next try lands elsewhere.
-        if (g_spacer_count < kMaxSpacers) {
-            g_spacers[g_spacer_count++] = std::malloc(1);
-        }
+    auto* block = static_cast<uint8_t*>(std::aligned_alloc(kParagraph, kScreenBytes));
+    if (block == nullptr) {
+        pc::runtime_error(pc::kRuntimeHeapOverflow);
     }
+    register_buffer(block, kScreenBytes);
+    return block;
 }
 
 void ExitPart() {
