@@ -21,8 +21,9 @@ SKIP = 77
 KEYS = "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"
 RUN_TIMEOUT_S = 120
 MESSAGE_TIMEOUT_S = 20
-STATE = ("['ended','failed','unsupported'].includes(document.body.dataset.state)"
-         " ? document.body.dataset.state : ''")
+# While the page is still navigating it has no body yet.
+STATE = ("document.body && ['ended','failed','unsupported']"
+         ".includes(document.body.dataset.state) ? document.body.dataset.state : ''")
 
 
 class Served:
