@@ -22,8 +22,9 @@ class Chromium:
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
 
-        # The browser reads commands on descriptor 3 and answers on 4.
-        wired = ["/bin/sh", "-c", f'exec "$@" 3<&{to_browser_r} 4>&{from_browser_w}', "sh"]
+        # The browser reads commands on descriptor 3 and answers on 4. bash, as dash takes no
+        # descriptor above 9 in a redirection, and a test that serves a few sites has them.
+        wired = ["/bin/bash", "-c", f'exec "$@" 3<&{to_browser_r} 4>&{from_browser_w}', "bash"]
         self.process = subprocess.Popen(wired + args, pass_fds=(to_browser_r, from_browser_w),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
