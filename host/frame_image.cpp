@@ -33,7 +33,7 @@ uint64_t hash_bytes(uint64_t h, const uint8_t* p, size_t n) {
     }
     uint64_t last = 0;
     std::memcpy(&last, p + i, n - i);
-    return mix(h, last ^ (n << 56));
+    return mix(h, last ^ (static_cast<uint64_t>(n) << 56));
 }
 }  // namespace
 

@@ -1,8 +1,6 @@
 // Machine time, retraces and the waits that move time on.
 #include "pc/clock.h"
 
-#include <time.h>
-
 #include <algorithm>
 
 #include "pc/frame_ring.h"
@@ -10,23 +8,18 @@
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 #include "pc/run_control.h"
 
 namespace pc {
 namespace {
 
 int64_t host_monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * kNsPerSecond + ts.tv_nsec;
+    return platform_monotonic_ns();
 }
 
 void sleep_until_host(int64_t host_ns) {
-    timespec ts{};
-    ts.tv_sec = host_ns / kNsPerSecond;
-    ts.tv_nsec = host_ns % kNsPerSecond;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-    }
+    platform_sleep_until(host_ns);
 }
 
 // A sleep at a rate other than real time is cut into slices, so a new rate is seen soon.

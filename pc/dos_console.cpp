@@ -11,8 +11,9 @@
 
 namespace pc {
 namespace {
-uint8_t g_colour = kLightGrey;
-std::string g_line;
+// Each program's own (pc/platform.h).
+thread_local uint8_t g_colour = kLightGrey;
+thread_local std::string g_line;
 
 void echo(char c) {
     if (m().config.console_echo == 0) {

@@ -1,16 +1,12 @@
 // EXEC (function 4Bh, subfunction 0: load and run) and the child's exit code word.
 //
-// The child is the program file of the current directory, started as a process of its own
-// that inherits the machine; the parent waits in the call, as DOS kept it suspended, and
+// The child is the program file of the current directory, started as a program of its own
+// in the same machine (pc/platform.h); the parent waits in the call, as DOS kept it suspended, and
 // only its timer interrupt goes on (the loader's music plays while a part runs).
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -22,6 +18,7 @@
 #include "pc/futex.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 #include "pc/program_starts.h"
 #include "pc/timer.h"
 
@@ -78,8 +75,7 @@ void wait_a_little() {
         slice = std::min(slice, to_tick);
     }
     if (slice > 0) {
-        timespec ts{0, static_cast<long>(slice)};
-        nanosleep(&ts, nullptr);
+        platform_sleep_for(slice);
     }
 }
 
@@ -101,12 +97,21 @@ void trace_exec(const std::string& program, const std::string& tail, const DosRe
     }
 }
 
-uint16_t exit_word(int status) {
-    if (WIFEXITED(status)) {
-        return static_cast<uint16_t>(WEXITSTATUS(status) & 0xFF);
-    }
-    return kCriticalErrorTermination;
+uint16_t exit_word(const ProgramEnd& end) {
+    return end.normal ? end.code : kCriticalErrorTermination;
 }
+
+DosResult start_error(StartError error) {
+    switch (error) {
+        case StartError::bad_format:
+            return {kDosInvalidFormat, 0};
+        case StartError::no_resources:
+            return {kDosNotEnoughMemory, 0};
+        default:
+            return {kDosAccessDenied, 0};
+    }
+}
+
 DosResult run_child(const std::string& program, const std::string& tail) {
     service_interrupts();
     const std::string path = find_dos_file(program);
@@ -117,62 +122,28 @@ DosResult run_child(const std::string& program, const std::string& tail) {
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) {
         return {kDosAccessDenied, 0};
     }
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        return {kDosNotEnoughMemory, 0};
-    }
     console_flush();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child < 0) {
-        close(report[0]);
-        close(report[1]);
-        return {kDosNotEnoughMemory, 0};
+    note_program_start(program);
+    const StartedProgram child = platform_start_program(path, split_tail(tail));
+    if (child.error != StartError::none) {
+        m().foreground_pid.store(self_pid());
+        return start_error(child.error);
     }
-    if (child == 0) {
-        close(report[0]);
-        m().foreground_pid.store(getpid());
-        char parent_text[16];
-        std::snprintf(parent_text, sizeof parent_text, "%d", parent);
-        setenv("KORVELTA_PARENT_PID", parent_text, 1);
-        std::vector<std::string> words = split_tail(tail);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (std::string& w : words) {
-            argv.push_back(w.data());
-        }
-        argv.push_back(nullptr);
-        note_program_start(program);
-        execv(path.c_str(), argv.data());
-        const int err = errno;
-        m().foreground_pid.store(parent);
-        (void)!write(report[1], &err, sizeof err);
-        _exit(127);
-    }
-    close(report[1]);
-    int exec_errno = 0;
-    const bool exec_failed = read(report[0], &exec_errno, sizeof exec_errno) == sizeof exec_errno;
-    close(report[0]);
-    int status = 0;
+    ProgramEnd end;
     for (;;) {
         // A child that has announced its end is reaped at once, not at the next slice.
-        const bool ending = m().clock.ended_pid.load() == child;
-        const pid_t done = waitpid(child, &status, ending ? 0 : WNOHANG);
-        if (done == child || (done < 0 && errno != EINTR)) {
+        const bool ending = m().clock.ended_pid.load() == child.id;
+        end = platform_poll_program(child.id, ending);
+        if (end.ended) {
             break;
         }
         service_timer();
         wait_a_little();
     }
     Machine& mach = m();
-    mach.foreground_pid.store(getpid());
+    mach.foreground_pid.store(self_pid());
     mach.keyboard.in_service = 0;  // a child that died inside its handler leaves no lock
-    if (exec_failed) {
-        return {exec_errno == ENOEXEC ? kDosInvalidFormat : kDosAccessDenied, 0};
-    }
-    return {kDosOk, exit_word(status)};
+    return {kDosOk, exit_word(end)};
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ namespace pc {
 namespace {
 constexpr int kFirstFileHandle = 5;
 constexpr int kMaxHandles = 20;
-int g_host_fd[kMaxHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+// Each program's own (pc/platform.h).
+thread_local int g_host_fd[kMaxHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 bool plain_name(const std::string& name) {
     if (name.empty() || name == "." || name == "..") {

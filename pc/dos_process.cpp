@@ -1,6 +1,4 @@
 // DOS process services: arguments, environment, exit routines, terminate.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,12 +7,14 @@
 #include "pc/dos.h"
 #include "pc/dos_process_end.h"
 #include "pc/interrupts.h"
+#include "pc/platform.h"
 
 namespace pc {
 namespace {
 constexpr int kMaxExitRoutines = 32;
-void (*g_exit_routines[kMaxExitRoutines])() = {};
-int g_exit_count = 0;
+// Each program's own (pc/platform.h).
+thread_local void (*g_exit_routines[kMaxExitRoutines])() = {};
+thread_local int g_exit_count = 0;
 }  // namespace
 
 const std::vector<std::string>& dos_arguments() {
@@ -44,7 +44,7 @@ void dos_terminate(uint8_t code) {
     close_all_files();
     std::fflush(stdout);
     announce_program_end();
-    _exit(code);
+    platform_end_program(code);
 }
 
 }  // namespace pc

@@ -4,11 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
-namespace pc {
+#include "pc/platform.h"
 
-// Sleeps while *word == expected, at most timeout_ns (negative: no limit).
-void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns);
-void futex_wake_all(std::atomic<uint32_t>* word);
+namespace pc {
 
 // A word others sleep on. Signalling costs a system call only when somebody sleeps, so a
 // producer may signal on every item.

@@ -10,8 +10,9 @@
 
 namespace pc {
 namespace {
-InterruptHandler g_vectors[256] = {};
-bool g_timer_in_service = false;
+// Each program's own (pc/platform.h).
+thread_local InterruptHandler g_vectors[256] = {};
+thread_local bool g_timer_in_service = false;
 
 void deliver_keyboard() {
     KeyboardState& kb = m().keyboard;

@@ -1,7 +1,7 @@
 // The machine: one shared memory block that every program of a run maps.
 //
-// The first process of a run (pcrun) creates it; every program EXECed inside the run inherits
-// its file descriptor and maps the same pages, so video memory, the DAC, the keyboard, the
+// The first program of a run (pcrun) creates it; every program EXECed inside the run shares
+// the same memory (pc/platform.h says how), so video memory, the DAC, the keyboard, the
 // clock and the sound output outlive each program as they outlive a DOS program on a PC.
 #pragma once
 
@@ -257,15 +257,15 @@ inline Machine& m() {
     return *machine();
 }
 
-// Creates a new machine in a memory file that children inherit; returns its descriptor.
+// Creates the machine of a new run, which every program started in it shares; -1 on failure.
 int create_machine(const MachineConfig& config);
-// Maps the machine whose descriptor is named in the environment; false when there is none.
+// Joins the machine of the run this program was started in; false when there is none.
 bool attach_machine_from_environment();
-// The environment variable that carries the descriptor to children.
+// Linux: the environment variable that carries the machine's descriptor to children.
 inline constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";
 
 bool is_headless();
-// This process's id, asked of the kernel once: devices compare it on every port access.
+// This program's id, asked of the platform once: devices compare it on every port access.
 int32_t self_pid();
 
 }  // namespace pc

@@ -10,7 +10,7 @@
 
 namespace pc {
 namespace {
-uint64_t g_serial = 0;
+thread_local uint64_t g_serial = 0;  // each program's own (pc/platform.h)
 
 uint8_t decode_read(uint16_t port) {
     switch (port) {

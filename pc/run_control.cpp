@@ -1,9 +1,8 @@
 #include "pc/run_control.h"
 
-#include <unistd.h>
-
 #include "pc/futex.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 
 namespace pc {
 
@@ -14,9 +13,7 @@ void end_run() {
     signal_wake(mach.frames.wake);
     signal_wake(mach.sound.wake);
     // pcrun ends the programs of the run; this one stops here without touching the machine.
-    for (;;) {
-        pause();
-    }
+    platform_halt();
 }
 
 bool run_stopping() {

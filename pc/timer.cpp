@@ -11,7 +11,7 @@
 
 namespace pc {
 namespace {
-int64_t g_ticks_taken = 0;
+thread_local int64_t g_ticks_taken = 0;  // each program's own (pc/platform.h)
 
 int64_t divisor() {
     const uint16_t d = m().timer.divisor;

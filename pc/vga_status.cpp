@@ -15,8 +15,9 @@ namespace pc {
 namespace {
 constexpr uint8_t kDisplayDisabled = 0x01;
 
-uint64_t g_last_read_serial = 0;
-uint8_t g_last_value = 0xFF;
+// Each program's own (pc/platform.h).
+thread_local uint64_t g_last_read_serial = 0;
+thread_local uint8_t g_last_value = 0xFF;
 
 uint8_t status_at(int64_t time_ns) {
     const int64_t frame = frame_at(time_ns);

@@ -8,10 +8,11 @@
 
 namespace runtime {
 namespace {
-int g_data = -1;
-int g_directory = -1;
-uint32_t g_directory_bytes = 0;
-uint32_t g_record_position = 0;
+// Each program's own (pc/platform.h).
+thread_local int g_data = -1;
+thread_local int g_directory = -1;
+thread_local uint32_t g_directory_bytes = 0;
+thread_local uint32_t g_record_position = 0;
 
 struct Record {
     uint8_t length;

@@ -16,28 +16,25 @@
 
 namespace runtime {
 
-volatile bool Standalone = true;
-volatile bool EscPressed = false;
-volatile bool F10Pressed = false;
-volatile bool ArchiveMissing = false;
-volatile bool StopFlag = false;
+thread_local volatile bool Standalone = true;
+thread_local volatile bool EscPressed = false;
+thread_local volatile bool F10Pressed = false;
+thread_local volatile bool ArchiveMissing = false;
+thread_local volatile bool StopFlag = false;
 
 namespace {
 constexpr int kMaxBuffers = 32;
-constexpr uintptr_t kParagraph = 16;
+constexpr size_t kParagraph = 16;
 
-FrameConfig g_config;
-pc::InterruptHandler g_saved_keyboard_vector = nullptr;
-bool g_vector_saved = false;
-uint8_t* g_buffers[kMaxBuffers] = {};
-uint32_t g_buffer_sizes[kMaxBuffers] = {};
-int g_buffer_count = 0;
-constexpr int kMaxSpacers = 64;
-constexpr int kMaxAlignmentAttempts = kMaxSpacers + 1;
-void* g_spacers[kMaxSpacers] = {};
-int g_spacer_count = 0;
-bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
-bool g_exit_taken = false;    // one of the frame's own exits has begun
+// Each program's own (pc/platform.h).
+thread_local FrameConfig g_config;
+thread_local pc::InterruptHandler g_saved_keyboard_vector = nullptr;
+thread_local bool g_vector_saved = false;
+thread_local uint8_t* g_buffers[kMaxBuffers] = {};
+thread_local uint32_t g_buffer_sizes[kMaxBuffers] = {};
+thread_local int g_buffer_count = 0;
+thread_local bool g_mode_entered = false;  // started alone, the part has switched to mode 13h
+thread_local bool g_exit_taken = false;    // one of the frame's own exits has begun
 
 void restore_keyboard_vector() {
     if (g_vector_saved) {
@@ -162,24 +159,16 @@ uint8_t* AllocBuffer(uint32_t bytes) {
     return block;
 }
 
+// The heap is asked for the paragraph itself. Retrying behind a one-byte block only moves
+// the next block on a heap with an 8-byte step; where the smallest block is 16 bytes (wasm's),
+// every retry lands at the same offset in its paragraph.
 uint8_t* AllocAlignedScreen() {
-    for (int attempt = 0; attempt < kMaxAlignmentAttempts; ++attempt) {
-        auto* block = static_cast<uint8_t*>(std::malloc(kScreenBytes));
-        if (block == nullptr) {
-            pc::runtime_error(pc::kRuntimeHeapOverflow);
-        }
-        if (reinterpret_cast<uintptr_t>(block) % kParagraph == 0) {
-            register_buffer(block, kScreenBytes);
-            return block;
-        }
-        std::free(block);
-        // The one-byte blocks stay until the program ends, so the next try lands elsewhere.
-        if (g_spacer_count < kMaxSpacers) {
-            g_spacers[g_spacer_count++] = std::malloc(1);
-        }
+    auto* block = static_cast<uint8_t*>(std::aligned_alloc(kParagraph, kScreenBytes));
+    if (block == nullptr) {
+        pc::runtime_error(pc::kRuntimeHeapOverflow);
     }
-    // A heap that never gives an aligned block is as full as one that gives none.
-    pc::runtime_error(pc::kRuntimeHeapOverflow);
+    register_buffer(block, kScreenBytes);
+    return block;
 }
 
 void ExitPart() {

@@ -18,12 +18,13 @@ inline constexpr uint8_t kExitSkipped = 11;
 inline constexpr uint8_t kEscRelease = 0x81;
 inline constexpr uint8_t kF10Press = 0x44;
 
-// Frame state, one set per program, written by the keyboard handler after start-up.
-extern volatile bool Standalone;
-extern volatile bool EscPressed;
-extern volatile bool F10Pressed;
-extern volatile bool ArchiveMissing;
-extern volatile bool StopFlag;
+// Frame state, one set per program (thread_local: a web build's programs share one module),
+// written by the keyboard handler after start-up.
+extern thread_local volatile bool Standalone;
+extern thread_local volatile bool EscPressed;
+extern thread_local volatile bool F10Pressed;
+extern thread_local volatile bool ArchiveMissing;
+extern thread_local volatile bool StopFlag;
 
 // How a program's frame differs from the common one (its row of the table of parts).
 enum class MissingExit : uint8_t {

@@ -3,7 +3,7 @@
 namespace fx {
 namespace {
 constexpr uint32_t kMultiplier = 134775813;
-uint32_t g_seed = 0;
+thread_local uint32_t g_seed = 0;  // each program's own (pc/platform.h)
 }  // namespace
 
 uint16_t Random(uint16_t n) {

@@ -20,6 +20,7 @@ declare -A allowed=(
     [pc]=""
     [pngfile]=""
     [host]="pc pngfile"
+    [web]="pc host pngfile"
     [runtime]="pc"
     [soundkit]="pc runtime"
     [effects/shared]="pc runtime"

@@ -1,0 +1,64 @@
+// What ties the machine to the host system: the shared block, programs, waits and time.
+//
+// Linux runs each program as a process over a memory file; a web build runs each program on a
+// thread of its own (a Web Worker) over the module's shared memory. Nothing else in pc/ knows
+// which. State that each DOS program had for itself (its interrupt vectors, open files,
+// arguments) is thread_local in pc/, so it stays a program's own on either.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// The block every program of a run shares, zero-filled, created once by the first program.
+void* platform_create_shared_block(size_t bytes);
+// The block of the run this program was started in; nullptr outside a run, or when the block
+// is not of this size (another build's).
+void* platform_attach_shared_block(size_t bytes);
+
+// Sleeps while *word == expected, at most timeout_ns (negative: no limit).
+void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns);
+void futex_wake_all(std::atomic<uint32_t>* word);
+
+int64_t platform_monotonic_ns();
+void platform_sleep_until(int64_t monotonic_ns);
+void platform_sleep_for(int64_t ns);
+
+// This program's id, unique within the run.
+int32_t platform_program_id();
+
+enum class StartError : uint8_t { none, not_runnable, bad_format, no_resources };
+
+struct StartedProgram {
+    int32_t id = 0;
+    StartError error = StartError::none;
+};
+
+// Starts the program file at path with the words of its command tail; the child takes the
+// foreground from its first instruction.
+StartedProgram platform_start_program(const std::string& path,
+                                      const std::vector<std::string>& words);
+
+struct ProgramEnd {
+    bool ended = false;
+    bool normal = false;  // false: the program died rather than terminated
+    uint8_t code = 0;
+};
+
+// Whether the child has ended; with block, waits until it has.
+ProgramEnd platform_poll_program(int32_t id, bool block);
+
+// Ends this program with its exit code; nothing after it runs.
+[[noreturn]] void platform_end_program(uint8_t code);
+// Stops this program for good without ending it: the host ends the run.
+[[noreturn]] void platform_halt();
+
+// Called first by a program: joins the machine of the run it was started in. A program that
+// cannot join says why and ends; started on its own, a Linux program hands itself to pcrun.
+void platform_join_run(int argc, char** argv);
+
+}  // namespace pc

@@ -1,0 +1,227 @@
+// A web build: every program is a thread (a Web Worker) of one module, the machine a block of
+// its shared memory, waits are Atomics.wait through emscripten's futexes. A program's
+// file in the show directory names which of the linked-in programs runs.
+#include "pc/platform_web.h"
+
+#include <emscripten/threading.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/machine.h"
+#include "pc/platform.h"
+
+namespace pc {
+namespace {
+constexpr int kMaxPrograms = 64;
+constexpr size_t kProgramStackBytes = 8 << 20;  // what a Linux process gets
+constexpr size_t kBlockAlignment = 64;
+constexpr double kNsPerMs = 1e6;
+constexpr int kCannotJoin = 1;
+
+void* g_block = nullptr;
+size_t g_block_bytes = 0;
+std::atomic<int32_t> g_next_id{1};
+thread_local int32_t g_id = 0;
+
+// Machine time stands still while paused: the clock leaves out the time spent paused.
+std::atomic<uint32_t> g_paused{0};
+std::atomic<int64_t> g_paused_at_ns{0};
+std::atomic<int64_t> g_paused_total_ns{0};
+
+struct Child {
+    std::atomic<int32_t> id{0};
+    pthread_t thread{};
+    WebProgramMain main = nullptr;
+    std::vector<std::string> words;  // argv[0] first
+    std::atomic<uint32_t> done{0};
+    uint8_t code = 0;
+};
+Child g_children[kMaxPrograms];
+thread_local Child* g_self = nullptr;
+
+int64_t page_ns() {
+    return static_cast<int64_t>(emscripten_get_now() * kNsPerMs);
+}
+
+std::string lower_base_name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+WebProgramMain find_program(const std::string& path) {
+    const std::string name = lower_base_name(path);
+    for (int i = 0; i < kWebProgramCount; ++i) {
+        if (name == kWebPrograms[i].file_name) {
+            return kWebPrograms[i].main;
+        }
+    }
+    return nullptr;
+}
+
+void* run_program(void* arg) {
+    Child& self = *static_cast<Child*>(arg);
+    g_self = &self;
+    g_id = self.id.load();
+    m().foreground_pid.store(g_id);
+    std::vector<char*> argv;
+    for (std::string& w : self.words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    const int code = self.main(static_cast<int>(self.words.size()), argv.data());
+    std::fflush(stdout);
+    platform_end_program(static_cast<uint8_t>(code & 0xFF));
+}
+
+Child* child_of(int32_t id) {
+    Child& c = g_children[id % kMaxPrograms];
+    return c.id.load() == id ? &c : nullptr;
+}
+}  // namespace
+
+void* platform_create_shared_block(size_t bytes) {
+    const size_t rounded = (bytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    void* block = std::aligned_alloc(kBlockAlignment, rounded);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memset(block, 0, rounded);
+    g_block = block;
+    g_block_bytes = bytes;
+    return block;
+}
+
+void* platform_attach_shared_block(size_t bytes) {
+    return bytes == g_block_bytes ? g_block : nullptr;
+}
+
+void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns) {
+    const double limit_ms = timeout_ns < 0 ? INFINITY : static_cast<double>(timeout_ns) / kNsPerMs;
+    emscripten_futex_wait(word, expected, limit_ms);
+}
+
+void futex_wake_all(std::atomic<uint32_t>* word) {
+    emscripten_futex_wake(word, INT_MAX);
+}
+
+int64_t platform_monotonic_ns() {
+    const int64_t now = g_paused.load() != 0 ? g_paused_at_ns.load() : page_ns();
+    return now - g_paused_total_ns.load();
+}
+
+void platform_sleep_until(int64_t monotonic_ns) {
+    for (;;) {
+        if (g_paused.load() != 0) {
+            futex_wait_for(&g_paused, 1, -1);
+            continue;
+        }
+        const int64_t wait = monotonic_ns - platform_monotonic_ns();
+        if (wait <= 0) {
+            return;
+        }
+        platform_sleep_for(wait);
+    }
+}
+
+void platform_sleep_for(int64_t ns) {
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    nanosleep(&ts, nullptr);
+}
+
+void platform_pause(bool paused) {
+    if (paused && g_paused.load() == 0) {
+        g_paused_at_ns.store(page_ns());
+        g_paused.store(1);
+    } else if (!paused && g_paused.load() != 0) {
+        g_paused_total_ns.fetch_add(page_ns() - g_paused_at_ns.load());
+        g_paused.store(0);
+        futex_wake_all(&g_paused);
+    }
+}
+
+int32_t platform_program_id() {
+    if (g_id == 0) {
+        g_id = g_next_id.fetch_add(1);
+    }
+    return g_id;
+}
+
+StartedProgram platform_start_program(const std::string& path,
+                                      const std::vector<std::string>& words) {
+    const WebProgramMain main = find_program(path);
+    if (main == nullptr) {
+        return {0, StartError::bad_format};
+    }
+    const int32_t id = g_next_id.fetch_add(1);
+    Child& child = g_children[id % kMaxPrograms];
+    if (child.id.load() != 0) {
+        return {0, StartError::no_resources};  // as many programs running as fit
+    }
+    child.id.store(id);
+    child.main = main;
+    child.words.assign(1, path);
+    child.words.insert(child.words.end(), words.begin(), words.end());
+    child.done.store(0);
+    child.code = 0;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kProgramStackBytes);
+    const int failed = pthread_create(&child.thread, &attr, run_program, &child);
+    pthread_attr_destroy(&attr);
+    if (failed != 0) {
+        child.id.store(0);
+        return {0, StartError::no_resources};
+    }
+    return {id, StartError::none};
+}
+
+ProgramEnd platform_poll_program(int32_t id, bool block) {
+    Child* child = child_of(id);
+    if (child == nullptr) {
+        return {true, true, 0};  // not ours to wait for any more: it counts as a plain end
+    }
+    if (!block && child->done.load() == 0) {
+        return {};
+    }
+    pthread_join(child->thread, nullptr);
+    const ProgramEnd end{true, true, child->code};
+    child->id.store(0);
+    return end;
+}
+
+void platform_end_program(uint8_t code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (g_self != nullptr) {
+        g_self->code = code;
+        g_self->done.store(1);
+    }
+    pthread_exit(nullptr);
+}
+
+void platform_halt() {
+    std::atomic<uint32_t> never{0};
+    for (;;) {
+        futex_wait_for(&never, 0, -1);
+    }
+}
+
+void platform_join_run(int, char** argv) {
+    if (!attach_machine_from_environment()) {
+        std::fprintf(stderr, "%s: runs only inside the show's page\n", argv[0]);
+        platform_end_program(kCannotJoin);
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""The show in headless Chromium gives the native run's frames, with its archive whole and cut
+short; without isolation, a message.
+
+Usage: web_show_test.py SITE_DIR PCRUN SHOW_DIR SCRATCH_DIR
+Exits 77 (skipped) when the web build or Chromium is absent.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+
+import serve  # noqa: E402
+from chromium_pipe import Chromium  # noqa: E402
+
+SKIP = 77
+# Through the setup dialog, into the first effect, Esc on to the next, F10 to the closing screen.
+KEYS = "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"
+RUNTIME_ERROR = re.compile(r"Runtime error (\d+) at ")
+RUN_TIMEOUT_S = 120
+MESSAGE_TIMEOUT_S = 20
+# While the page is still navigating it has no body yet.
+STATE = ("document.body && ['ended','failed','unsupported']"
+         ".includes(document.body.dataset.state) ? document.body.dataset.state : ''")
+
+
+class Served:
+    """A site served on a free 127.0.0.1 port, with or without the isolation headers."""
+
+    def __init__(self, directory, isolate):
+        self.server = serve.make_server(directory, 0, isolate)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join()
+
+
+def native_run(pcrun, show_dir, scratch):
+    """The native run's frame log and the run-time error codes its programs reported."""
+    path = os.path.join(scratch, os.path.basename(show_dir) + ".framelog")
+    run = subprocess.run([pcrun, "--headless", "--keys", KEYS, "--frame-log", path,
+                          os.path.join(show_dir, "korvelta.exe")], stdout=subprocess.PIPE,
+                         text=True, check=False)
+    if run.returncode != 0:
+        raise AssertionError(f"the native run ended with {run.returncode}")
+    with open(path) as f:
+        return f.read().splitlines(), runtime_errors(run.stdout.splitlines())
+
+
+def runtime_errors(lines):
+    return [m.group(1) for m in map(RUNTIME_ERROR.search, lines) if m]
+
+
+def cut_archive_short(directory):
+    """Halves the show's archive, as a broken download leaves it."""
+    path = os.path.join(directory, "KORVELT1.DAT")
+    os.truncate(path, os.path.getsize(path) // 2)
+
+
+def check_frames(chromium, url, native, exact=True):
+    """exact: every frame's hash as natively; else (the error reports name each build's own
+    addresses) as many frames, and the same run-time errors."""
+    from urllib.parse import quote
+    native_frames, native_errors = native
+    started = time.monotonic()
+    chromium.open(url + "index.html?headless=1&keys=" + quote(KEYS))
+    state = chromium.wait_for(STATE, RUN_TIMEOUT_S)
+    written = chromium.evaluate("window.Module && Module._korvelta_web_frames_written ?"
+                                " Module._korvelta_web_frames_written() : -1")
+    if state != "ended":
+        return [f"the page's show did not end ({state or 'still running'}) within "
+                f"{RUN_TIMEOUT_S} s; it stopped at frame {written} of {len(native_frames)}"]
+    print(f"web run: {len(native_frames)} frames in {time.monotonic() - started:.1f} s, first "
+          f"frame after {chromium.evaluate('document.body.dataset.firstFrameMs')} ms")
+    web = (chromium.evaluate("document.getElementById('framelog').textContent") or "").splitlines()
+    failures = []
+    code = chromium.evaluate("document.body.dataset.exitCode")
+    if code != "0":
+        failures.append(f"the loader ended with {code}")
+    # The setup dialog, the first effect and the closing screen, and all between.
+    for i, (want, got) in enumerate(zip(native_frames, web)):
+        if exact and want != got:
+            failures.append(f"frame {i} differs: native {want!r}, page {got!r}")
+            break
+    if len(web) != len(native_frames):
+        failures.append(f"the page logged {len(web)} frames, the native run {len(native_frames)}")
+    web_errors = runtime_errors(chromium.console_lines())
+    if web_errors != native_errors:
+        failures.append(f"run-time errors {web_errors} on the page, {native_errors} natively")
+    return failures
+
+
+def check_message(chromium, url):
+    chromium.open(url + "index.html")
+    state = chromium.wait_for(STATE, MESSAGE_TIMEOUT_S)
+    text = chromium.evaluate("document.body.innerText") or ""
+    failures = []
+    if state != "unsupported":
+        failures.append(f"without the headers the page's state is {state!r}, not 'unsupported'")
+    for words in ("Cross-Origin-Opener-Policy: same-origin",
+                  "Cross-Origin-Embedder-Policy: require-corp", "serve.py"):
+        if words not in text:
+            failures.append(f"the message does not say {words!r}")
+    return failures
+
+
+def main():
+    site, pcrun, show_dir, scratch = sys.argv[1:5]
+    if not os.path.exists(os.path.join(site, "korvelta.wasm")):
+        print(f"no web build in {site} (scripts/web.sh makes it)")
+        return SKIP
+    if shutil.which("chromium") is None:
+        print("no chromium (scripts/setup.sh installs it)")
+        return SKIP
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    failures = []
+    try:
+        native = native_run(pcrun, show_dir, scratch)
+        # Each part meets the short archive with its run-time error report.
+        short_show = shutil.copytree(show_dir, os.path.join(scratch, "short_show"))
+        short_site = shutil.copytree(site, os.path.join(scratch, "short_site"))
+        cut_archive_short(short_show)
+        cut_archive_short(os.path.join(short_site, "show"))
+        native_short = native_run(pcrun, short_show, scratch)
+        isolated = Served(site, True)
+        plain = Served(site, False)
+        short = Served(short_site, True)
+        try:
+            with Chromium(scratch) as chromium:
+                failures += check_frames(chromium, isolated.url, native)
+            with Chromium(scratch) as chromium:
+                failures += [f"short archive: {f}"
+                             for f in check_frames(chromium, short.url, native_short, exact=False)]
+            with Chromium(scratch) as chromium:
+                failures += check_message(chromium, plain.url)
+        finally:
+            isolated.close()
+            plain.close()
+            short.close()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
