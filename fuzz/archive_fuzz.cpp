@@ -14,6 +14,15 @@
 #include "runtime/archive_format.h"
 
 namespace {
+std::string g_dir;
+
+// The scratch directory goes when the fuzzer ends.
+void remove_scratch() {
+    std::remove((g_dir + "/" + runtime::kArchiveDirectoryFile).c_str());
+    std::remove((g_dir + "/" + runtime::kArchiveDataFile).c_str());
+    rmdir(g_dir.c_str());
+}
+
 void write(const char* name, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(name, "wb");
     std::fwrite(data, 1, size, f);
@@ -27,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pc::MachineConfig config;
         config.headless = 1;
         pc::create_machine(config);
-        char dir[] = "/tmp/korvelta-archive-fuzz-XXXXXX";
-        if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                              "/korvelta-archive-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
             std::abort();
         }
+        g_dir = pattern;
+        std::atexit(remove_scratch);
         ready = true;
     }
     if (size < 2) {

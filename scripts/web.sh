@@ -13,6 +13,9 @@ mkdir -p "$web/src" "$web/deps"
 # Debian's emscripten needs Debian's node modules; its cache stays inside the build tree.
 export NODE_PATH=/usr/share/nodejs
 export EM_CACHE=$web/emcache
+# emcc's own temporary files stay in the build tree too.
+export TMPDIR=$web/tmp
+mkdir -p "$TMPDIR"
 debian_cache=/usr/share/emscripten/cache
 if [ ! -e "$EM_CACHE/sysroot_install.stamp" ]; then
   mkdir -p "$EM_CACHE"

@@ -22,6 +22,7 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/platform_web.h"
+#include "pc/sound_output.h"
 
 namespace {
 constexpr const char* kShowDir = "/show";
@@ -124,14 +125,16 @@ EMSCRIPTEN_KEEPALIVE const char* korvelta_web_start(int headless, const char* ke
     pc::start_clock();
     pc::bios_set_video_mode(pc::kTextMode3);
     if (headless != 0) {
-        pc::publish_frame(0);
-        mach.clock.last_frame.store(0);
+        pc::publish_first_frame();
         host::RecorderSettings settings;
         settings.frame_log = frame_log;
         g_error = host::recorder_start(g_recorder, settings);
         if (!g_error.empty()) {
             return g_error.c_str();
         }
+    } else {
+        // The page's audio worklet reads the sound as the device does natively.
+        pc::sound_output_attach(pc::SoundReader::device);
     }
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -220,7 +223,8 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* korvelta_web_sound_layout() {
     layout[0] = reinterpret_cast<uintptr_t>(ring.data);
     layout[1] = pc::kSoundRingBytes;
     layout[2] = reinterpret_cast<uintptr_t>(&ring.written);
-    layout[3] = reinterpret_cast<uintptr_t>(&ring.consumed);
+    layout[3] =
+        reinterpret_cast<uintptr_t>(&ring.consumed[static_cast<int>(pc::SoundReader::device)]);
     layout[4] = reinterpret_cast<uintptr_t>(&ring.format.rate);
     layout[5] = reinterpret_cast<uintptr_t>(&ring.format.channels);
     layout[6] = reinterpret_cast<uintptr_t>(&ring.format.bits);

@@ -48,7 +48,8 @@ class Served:
 def native_run(pcrun, show_dir, scratch):
     """The native run's frame log and the run-time error codes its programs reported."""
     path = os.path.join(scratch, os.path.basename(show_dir) + ".framelog")
-    run = subprocess.run([pcrun, "--headless", "--keys", KEYS, "--frame-log", path,
+    # The page ends its log where the program ends: no held last screen to compare.
+    run = subprocess.run([pcrun, "--headless", "--hold", "0", "--keys", KEYS, "--frame-log", path,
                           os.path.join(show_dir, "korvelta.exe")], stdout=subprocess.PIPE,
                          text=True, check=False)
     if run.returncode != 0:
