@@ -15,6 +15,7 @@ constexpr int kGlyph = 8;
 constexpr int kMachineLines = 200;  // the font's scale follows the picture's 200 lines
 constexpr uint32_t kInk = 0xFFFFFFFFu;
 constexpr uint32_t kBacking = 0xFF202020u;
+constexpr int kEllipsis = 3;
 
 std::mutex g_lock;
 std::string g_text;
@@ -59,7 +60,11 @@ void draw_window_notice(uint8_t* pixels, int pitch, int width, int height) {
     const int cell = kGlyph * scale;
     const int margin = cell / 2;
     const int fits = std::max(0, (width - 3 * margin) / cell);
-    text.resize(std::min<size_t>(text.size(), static_cast<size_t>(fits)));
+    if (text.size() > static_cast<size_t>(fits)) {
+        // A path keeps its end, where the file's name is: the front gives way.
+        const size_t keep = fits > kEllipsis ? static_cast<size_t>(fits) - kEllipsis : 0;
+        text = keep == 0 ? std::string() : "..." + text.substr(text.size() - keep);
+    }
     if (text.empty()) {
         return;
     }
