@@ -448,6 +448,11 @@ void sound_loop(VideoStream& v) {
         if (n > 0) {
             continue;
         }
+        if (running(v) && !failed(v) && ring.ended.load() != 0 && v.first_frame >= 0) {
+            // The card has stopped and the picture goes on (the last screen held): silence
+            // keeps the sound abreast of it, or ffmpeg would wait for sound that never comes.
+            pad_sound(v, pc::frame_at(pc::now_ns()) - v.first_frame + 1);
+        }
         if (closing) {
             break;
         }

@@ -147,6 +147,24 @@ TEST(Video, AStartPartWayWhileTheMusicPlaysIsEncodedWhole) {
     EXPECT_NEAR(p.duration, 2.0, 0.1);
 }
 
+// The show ends with its music stopped and its last screen held: the video's sound goes on as
+// silence beside the held picture (ffmpeg once waited for sound that never came).
+TEST(Video, TheHeldLastScreenAfterTheMusicIsEncodedWhole) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = ts::fresh_dir("video-held-end");
+    ts::copy_whole_show(dir);
+    const std::string video = dir + "/end.mp4";
+    const ts::RunOutput run = ts::run_pcrun(
+        dir, "korvelta.exe", {"16"}, {"--hold", "2", "--video-size", "320x240", "--video", video});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Probe p = probe(video);
+    EXPECT_EQ(p.video_codec, "h264");
+    EXPECT_EQ(p.audio_codec, "aac");
+    EXPECT_GT(p.duration, 10.0);
+}
+
 // The colours a frame uses, as RGB triples.
 std::set<uint32_t> colours_of(const std::vector<uint8_t>& rgb) {
     std::set<uint32_t> set;
