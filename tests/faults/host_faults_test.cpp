@@ -127,9 +127,12 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     // The part's last screen stays until a key: one comes once the title says so.
     std::atomic<bool> ended{false};
     std::thread presser([&display, &ended] {
-        const std::string press = "DISPLAY=" + display.name +
-                                  " xdotool search --name 'has ended' windowfocus key space" +
-                                  " >/dev/null 2>&1";
+        // Through the focus, and straight to the window should the focus be elsewhere.
+        const std::string press =
+            "DISPLAY=" + display.name +
+            " xdotool search --name 'has ended' windowfocus key space >/dev/null 2>&1;" +
+            " DISPLAY=" + display.name +
+            " xdotool search --name 'has ended' key --window %1 space >/dev/null 2>&1";
         while (!ended.load()) {
             (void)!std::system(press.c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
