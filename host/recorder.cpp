@@ -106,7 +106,7 @@ void frame_loop(Recorder& r) {
 }
 
 uint64_t sample_frames_at(uint32_t rate, int64_t time_ns) {
-    return static_cast<uint64_t>((static_cast<__int128>(time_ns) * rate) / pc::kNsPerSecond);
+    return static_cast<uint64_t>(pc::sound_frames_at(rate, time_ns));
 }
 
 void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {

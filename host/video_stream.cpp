@@ -118,10 +118,6 @@ int64_t frame_time_ns(int64_t frame) {
                                 pc::kNsPerSecond / pc::kRetraceDenominator);
 }
 
-int64_t sample_frames_at(uint32_t rate, int64_t time_ns) {
-    return static_cast<int64_t>(static_cast<__int128>(time_ns) * rate / pc::kNsPerSecond);
-}
-
 size_t block_of(const pc::SoundFormat& f) {
     return static_cast<size_t>(f.channels) * f.bits / 8;
 }
@@ -138,7 +134,8 @@ int64_t sound_before_start(const VideoStream& v, int64_t start_frame) {
     if (from >= start) {
         return 0;
     }
-    return (sample_frames_at(ring.format.rate, start) - sample_frames_at(ring.format.rate, from)) *
+    return (pc::sound_frames_at(ring.format.rate, start) -
+            pc::sound_frames_at(ring.format.rate, from)) *
            static_cast<int64_t>(block_of(ring.format));
 }
 
@@ -322,7 +319,7 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
         const int64_t video_start = frame_time_ns(v.first_frame);
         const int64_t sound_from = v.sound_was_playing ? v.attached_ns : pc::m().sound.start_ns;
         v.lead_silence =
-            sample_frames_at(format.rate, std::max<int64_t>(0, sound_from - video_start));
+            pc::sound_frames_at(format.rate, std::max<int64_t>(0, sound_from - video_start));
         v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes;
     }
     v.started.store(true);
@@ -396,7 +393,7 @@ void start_when_ready(VideoStream& v) {
 
 // The sound runs as long as the picture: silence after the card stopped or never began.
 void pad_sound(VideoStream& v, int64_t frames) {
-    const int64_t due = sample_frames_at(v.format.rate, frame_time_ns(frames));
+    const int64_t due = pc::sound_frames_at(v.format.rate, frame_time_ns(frames));
     const int64_t have = v.sound_bytes_sent / static_cast<int64_t>(block_of(v.format));
     if (due > have && !send_silence(v, due - have)) {
         fail(v, "ffmpeg stopped reading the sound");

@@ -25,6 +25,10 @@ size_t backlog(const SoundRing& ring, uint64_t written) {
 }
 }  // namespace
 
+int64_t sound_frames_at(uint32_t rate, int64_t time_ns) {
+    return static_cast<int64_t>(static_cast<__int128>(time_ns) * rate / kNsPerSecond);
+}
+
 void sound_output_start(const SoundFormat& format) {
     SoundRing& ring = m().sound;
     ring.start_ns = now_ns();

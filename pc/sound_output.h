@@ -9,6 +9,10 @@
 
 namespace pc {
 
+// Sample frames at `rate` from machine time 0 to time_ns, truncated: the one clock of the card's
+// output, its recorders and the video's sound.
+int64_t sound_frames_at(uint32_t rate, int64_t time_ns);
+
 // The card starts playing in this format at the current machine time.
 void sound_output_start(const SoundFormat& format);
 // Appends samples. Headless, waits while a reader is a ring behind (nothing is lost); in

@@ -23,10 +23,6 @@ struct Output {
 
 Output g_output;
 
-int64_t frame_clock(int64_t time_ns, uint32_t rate) {
-    return static_cast<int64_t>(static_cast<__int128>(time_ns) * rate / pc::kNsPerSecond);
-}
-
 uint32_t frame_bytes(const pc::SoundFormat& f) {
     return static_cast<uint32_t>(f.channels) * f.bits / 8;
 }
@@ -43,7 +39,7 @@ void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer
     g_output.buffer = buffer;
     // Whole frames only, so a frame never straddles the ring's end.
     g_output.buffer_bytes = buffer_bytes - buffer_bytes % frame_bytes(format);
-    g_output.start_frame = frame_clock(pc::now_ns(), format.rate);
+    g_output.start_frame = pc::sound_frames_at(format.rate, pc::now_ns());
     g_output.running = true;
     pc::sound_output_start(format);
 }
@@ -56,7 +52,7 @@ uint32_t OutputFramesDue(int64_t time_ns) {
     if (!g_output.running) {
         return 0;
     }
-    const int64_t due = frame_clock(time_ns, g_output.format.rate) - g_output.start_frame -
+    const int64_t due = pc::sound_frames_at(g_output.format.rate, time_ns) - g_output.start_frame -
                         static_cast<int64_t>(g_output.frames_played);
     return due > 0 ? static_cast<uint32_t>(due) : 0;
 }
