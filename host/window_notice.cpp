@@ -1,61 +1,19 @@
 #include "host/window_notice.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <mutex>
-
-#include "pc/machine.h"
 
 namespace host {
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr auto kShownFor = std::chrono::seconds(3);
 constexpr int kGlyph = 8;
 constexpr int kMachineLines = 200;  // the font's scale follows the picture's 200 lines
 constexpr uint32_t kInk = 0xFFFFFFFFu;
 constexpr uint32_t kBacking = 0xFF202020u;
 constexpr int kEllipsis = 3;
-
-std::mutex g_lock;
-std::string g_text;
-Clock::time_point g_until;
-bool g_drawn = false;                // the last picture presented carried the notice
-unsigned g_posted = 0, g_shown = 0;  // notices posted, and the last one drawn
-
-bool showing() {
-    return !g_text.empty() && Clock::now() < g_until;
-}
 }  // namespace
 
-void window_notice(const std::string& text) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_text = text.substr(0, text.find('\n'));
-    g_until = Clock::now() + kShownFor;
-    ++g_posted;
-}
-
-bool window_notice_due() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    return showing() ? g_shown != g_posted : g_drawn;
-}
-
-bool window_notice_showing() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    return showing();
-}
-
-void draw_window_notice(uint8_t* pixels, int pitch, int width, int height) {
-    std::string text;
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        g_drawn = showing();
-        g_shown = g_posted;
-        if (!g_drawn) {
-            return;
-        }
-        text = g_text;
-    }
+void draw_notice(const std::string& shown, const uint8_t* font, uint8_t* pixels, int pitch,
+                 int width, int height) {
+    std::string text = shown;
     const int scale = std::max(1, height / kMachineLines);
     const int cell = kGlyph * scale;
     const int margin = cell / 2;
@@ -72,7 +30,6 @@ void draw_window_notice(uint8_t* pixels, int pitch, int width, int height) {
     const int box_h = cell + 2 * margin;
     const int left = margin;
     const int top = std::max(0, height - box_h - margin);
-    const uint8_t* font = pc::m().font_8x8;
     for (int y = 0; y < box_h && top + y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(top + y) * pitch);
         const int gy = (y - margin) / scale;

@@ -9,6 +9,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/printable.h"
+#include "pc/replay.h"
 #include "pc/retrace_times.h"
 #include "pc/time_units.h"
 
@@ -212,10 +213,7 @@ void queue_scripted_keys(int64_t time_ns) {
         const int64_t release = script.exhausted_enter_ns + kStrokeNs;
         script.exhausted_enter_ns = -1;
         queue_scan_code(kEnterMake);
-        if (script.answered + 2 <= kMaxAnswers) {
-            script.answers[script.answered++] = ScriptedKey{time_ns, kEnterMake};
-            script.answers[script.answered++] = ScriptedKey{release, kEnterMake | kBreakBit};
-        }
+        note_answer(ScriptedKey{time_ns, kEnterMake}, ScriptedKey{release, kEnterMake | kBreakBit});
         if (script.count < kMaxScriptedKeys) {
             script.keys[script.count++] = ScriptedKey{release, kEnterMake | kBreakBit};
         }

@@ -1,4 +1,4 @@
-#include "host/start_point.h"
+#include "host/core/start_point.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/chapters.h"
+#include "host/core/chapters.h"
 
 #include <strings.h>
 
@@ -9,6 +9,17 @@
 #include "pc/printable.h"
 
 namespace host {
+namespace {
+constexpr int64_t kCentisecondNs = pc::kNsPerSecond / 100;
+}  // namespace
+
+std::string frame_time_text(int64_t frame) {
+    const int64_t centis = pc::retrace_time_ns(frame) / kCentisecondNs;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(centis / 6000),
+                  static_cast<long long>(centis / 100 % 60), static_cast<long long>(centis % 100));
+    return text;
+}
 
 std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count) {
     std::vector<Chapter> chapters;
@@ -22,13 +33,9 @@ std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count) {
 std::string chapters_text(const std::vector<Chapter>& chapters) {
     std::string text;
     for (const Chapter& c : chapters) {
-        const int64_t ns = pc::retrace_time_ns(c.frame);
-        const int64_t centis = ns / (pc::kNsPerSecond / 100);
         char line[96];
-        std::snprintf(line, sizeof line, "%-14s @%-8lld %lld:%02lld.%02lld\n", c.name.c_str(),
-                      static_cast<long long>(c.frame), static_cast<long long>(centis / 6000),
-                      static_cast<long long>(centis / 100 % 60),
-                      static_cast<long long>(centis % 100));
+        std::snprintf(line, sizeof line, "%-14s @%-8lld %s\n", c.name.c_str(),
+                      static_cast<long long>(c.frame), frame_time_text(c.frame).c_str());
         text += line;
     }
     return text;

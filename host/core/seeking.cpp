@@ -1,0 +1,107 @@
+#include "host/core/seeking.h"
+
+#include <algorithm>
+
+#include "host/core/chapters.h"
+#include "host/core/frame_drain.h"
+#include "host/core/machine_bringup.h"
+#include "pc/clock.h"
+#include "pc/futex.h"
+#include "pc/machine.h"
+#include "pc/replay.h"
+
+namespace host {
+namespace {
+// The next part: the search ends at a start, or gives up this far past the live frame.
+constexpr int64_t kPartSearchNs = 300 * pc::kNsPerSecond;
+constexpr int64_t kPreviousPartGraceNs = 2 * pc::kNsPerSecond;  // a second press goes further
+constexpr int64_t kReplayPollNs = 10 * pc::kNsPerMillisecond;
+
+// The command line's keys and the journal's, in time order, as one script.
+void script_the_journal(pc::KeyScript& script, const std::vector<pc::ScriptedKey>& journal) {
+    for (const pc::ScriptedKey& key : journal) {
+        if (script.count < pc::kMaxScriptedKeys) {
+            script.keys[script.count++] = key;
+        }
+    }
+    std::stable_sort(
+        script.keys, script.keys + script.count,
+        [](const pc::ScriptedKey& a, const pc::ScriptedKey& b) { return a.time_ns < b.time_ns; });
+}
+}  // namespace
+
+SeekTarget seek_target(Seek how, int64_t live_frame, const pc::ProgramStart* starts,
+                       int32_t start_count) {
+    const int64_t step = pc::frame_at(kSeekStepNs);
+    switch (how) {
+        case Seek::back:
+            return {std::max<int64_t>(0, live_frame - step), -1, 0};
+        case Seek::forward:
+            return {live_frame + step, -1, 0};
+        case Seek::previous_part: {
+            int64_t frame = 0;
+            for (int32_t i = 0; i < start_count; ++i) {
+                if (starts[i].frame + pc::frame_at(kPreviousPartGraceNs) <= live_frame) {
+                    frame = starts[i].frame;
+                }
+            }
+            return {frame, -1, 0};
+        }
+        case Seek::next_part:
+            return {-1, start_count, live_frame};
+        case Seek::none:
+            break;
+    }
+    return {};
+}
+
+ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
+                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal) {
+    program.stop();
+    const int64_t until_ns = target.frame >= 0
+                                 ? pc::retrace_time_ns(target.frame)
+                                 : pc::retrace_time_ns(target.search_from) + kPartSearchNs;
+    const std::vector<pc::ScriptedKey> keys = journal.keys_before(until_ns);
+    // Nobody maps the old machine any more: its programs are gone, the caller holds the rest.
+    pc::release_machine();
+    pc::MachineConfig config = spec.machine;
+    config.virtual_time = 1;
+    const BringUpFailure failure = create_run_machine(config, spec.keys);
+    if (failure.exit_code != 0) {
+        return {Replayed::failed, failure.message};
+    }
+    script_the_journal(pc::m().script, keys);
+    pc::begin_replay({until_ns, target.start_index, answer_waits});
+    power_on_machine();
+    ReplayOutcome outcome{Replayed::reached, {}};
+    {
+        // Only the target is shown: the frames on the way there are taken and dropped.
+        FrameDrain drain;
+        outcome.error = program.start(spec.program);
+        if (!outcome.error.empty()) {
+            return {Replayed::failed, outcome.error};
+        }
+        pc::ClockState& clock = pc::m().clock;
+        for (;;) {
+            const uint32_t seen = pc::wake_sequence(clock.moved);
+            if (pc::replay_reached()) {
+                break;
+            }
+            if (program.poll().has_value() || signal() != 0) {
+                outcome.how = Replayed::run_ended;
+                break;
+            }
+            pc::wait_wake(clock.moved, seen, kReplayPollNs);
+        }
+    }
+    if (outcome.how == Replayed::reached) {
+        journal.add_answers(pc::replay_answers());
+    }
+    return outcome;
+}
+
+std::string seek_place_text(int64_t frame) {
+    return frame_time_text(frame) + "  frame " + std::to_string(frame);
+}
+
+}  // namespace host

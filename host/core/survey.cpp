@@ -1,0 +1,101 @@
+#include "host/core/survey.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "host/core/frame_drain.h"
+#include "host/core/machine_bringup.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+bool write_all(int fd, const void* from, size_t bytes) {
+    const auto* at = static_cast<const char*>(from);
+    while (bytes > 0) {
+        const ssize_t n = write(fd, at, bytes);
+        if (n <= 0) {
+            return false;
+        }
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool read_all(int fd, void* to, size_t bytes) {
+    auto* at = static_cast<char*>(to);
+    while (bytes > 0) {
+        const ssize_t n = read(fd, at, bytes);
+        if (n <= 0) {
+            return false;
+        }
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The straight run, in the forked process: its program starts and last frame go to report.
+[[noreturn]] void straight_run(const RunSpec& spec, int report) {
+    std::freopen("/dev/null", "w", stdout);
+    pc::MachineConfig config = spec.machine;
+    config.virtual_time = 1;
+    config.window = 0;
+    if (create_run_machine(config, spec.keys).exit_code != 0) {
+        _exit(kExitHostFailure);
+    }
+    power_on_machine();
+    ProgramRun program;
+    {
+        const FrameDrain drain;
+        if (!program.start(spec.program).empty()) {
+            _exit(kExitHostFailure);
+        }
+        wait_in_virtual_time(
+            program, [] { return 0; }, nullptr);
+    }
+    const pc::ProgramStarts& starts = pc::m().program_starts;
+    const int64_t header[2] = {std::min(starts.count.load(), pc::kMaxProgramStarts),
+                               pc::m().clock.last_frame.load()};
+    const bool sent =
+        write_all(report, header, sizeof header) &&
+        write_all(report, starts.starts, sizeof(pc::ProgramStart) * static_cast<size_t>(header[0]));
+    _exit(sent ? 0 : kExitHostFailure);
+}
+}  // namespace
+
+std::optional<RunSurvey> survey_run(const RunSpec& spec) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        return std::nullopt;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_fds[0]);
+        straight_run(spec, pipe_fds[1]);
+    }
+    close(pipe_fds[1]);
+    int64_t header[2] = {};
+    std::vector<pc::ProgramStart> starts;
+    bool ok = child > 0 && read_all(pipe_fds[0], header, sizeof header) && header[0] >= 0 &&
+              header[0] <= pc::kMaxProgramStarts;
+    if (ok) {
+        starts.resize(static_cast<size_t>(header[0]));
+        ok = read_all(pipe_fds[0], starts.data(), sizeof(pc::ProgramStart) * starts.size());
+    }
+    close(pipe_fds[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+    }
+    if (!ok) {
+        return std::nullopt;
+    }
+    return RunSurvey{chapters_of(starts.data(), starts.size()), header[1]};
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+// The viewer's transport: pause, one frame on, fast-forward and seeks. The clock's rate does
+// the pausing and the hurrying; a seek is asked for here and carried out by the front end,
+// which owns the threads a seek must hold.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/core/notices.h"
+
+namespace host {
+
+enum class Seek : uint8_t { none, back, forward, previous_part, next_part };
+
+inline constexpr int32_t kFastForwardRate = 64;  // eighths of real time: 8 times
+inline constexpr int64_t kSeekStepNs = 10 * 1000000000LL;
+
+class Transport {
+  public:
+    explicit Transport(Notices& notices) : notices_(notices) {}
+
+    void toggle_pause();
+    // One frame on, while paused.
+    void step();
+    // Fast-forward while held; a pause ends it.
+    void hold_fast_forward(bool held);
+    void ask_seek(Seek seek);
+    // The seek asked for since the last call.
+    Seek take_seek();
+    // After a seek's replay: the clock of the new machine takes the transport's state.
+    void apply_to_clock() const;
+
+    bool paused() const { return paused_; }
+    bool hurrying() const { return hurrying_; }
+    // What the window's title says of the transport.
+    std::string title() const;
+
+  private:
+    Notices& notices_;
+    bool paused_ = false;
+    bool hurrying_ = false;
+    Seek seek_ = Seek::none;
+};
+
+}  // namespace host

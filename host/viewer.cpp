@@ -1,0 +1,331 @@
+#include "host/viewer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "host/capture_dir.h"
+#include "host/core/chapters.h"
+#include "host/frame_image.h"
+#include "host/sdl_keys.h"
+#include "pc/clock.h"
+#include "pc/frame_ring.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/replay.h"
+#include "pc/sound_output.h"
+
+namespace host {
+namespace {
+constexpr uint8_t kExtendedPrefix = 0xE0;
+// The loop wakes just after each retrace, when the new frame is there, and no more often.
+constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
+constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
+constexpr int kLastScreenPumpMs = 50;
+constexpr const char* kEndedTitle =
+    "Korvelta: the show has ended (a key, Ctrl+F9 or closing ends it)";
+
+int pump_timeout_ms() {
+    const int64_t ns = std::min(pc::ns_to_next_retrace() + kFrameSettleNs, kLongestPumpNs);
+    return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
+}
+
+CaptureSettings capture_settings(const Options& options) {
+    return {capture_dir(options.capture_dir), options.video_width, options.video_height,
+            options.machine.sound.card == pc::SoundCard::none};
+}
+}  // namespace
+
+Viewer::Viewer(Run& run, SignalWatch& signals)
+    : run_(run), signals_(signals), captures_(capture_settings(run.options), notices_) {}
+
+Viewer::~Viewer() {
+    close();
+}
+
+std::string Viewer::open() {
+    const Options& options = run_.options;
+    const std::string window_error = window_.open({options.fullscreen, options.scale, "Korvelta"});
+    if (!window_error.empty()) {
+        return window_error;
+    }
+    open_ = true;
+    title_ = transport_.title();
+    const std::string audio_error = audio_.open();
+    if (!audio_error.empty()) {
+        std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
+                     audio_error.c_str());
+        pc::sound_output_set_device(false);
+    }
+    return {};
+}
+
+void Viewer::watch_retraces() {
+    watch_.start();
+}
+
+void Viewer::close() {
+    if (!open_) {
+        return;
+    }
+    watch_.stop();
+    captures_.stop_all();
+    audio_.close();
+    window_.close();
+    SDL_Quit();
+    open_ = false;
+}
+
+void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
+    const ScanCode sc = pc_scan_code(key.keysym.scancode);
+    if (sc.code == 0 || (key.repeat && release)) {
+        return;
+    }
+    const int64_t now = pc::now_ns();
+    if (sc.extended) {
+        pc::queue_scan_code(kExtendedPrefix);
+        journal_.add(now, kExtendedPrefix);
+    }
+    const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
+    pc::queue_scan_code(code);
+    journal_.add(now, code);
+}
+
+void Viewer::screenshot() {
+    const pc::FrameSlot* shown = window_.shown();
+    if (shown == nullptr) {
+        return;
+    }
+    int width = 0, height = 0;
+    window_.shown_size(width, height);
+    captures_.screenshot(*shown, width, height);
+}
+
+void Viewer::on_key(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool fresh = down && !key.repeat;
+    const HostKey what = host_key(key.keysym.scancode, key.keysym.mod, down, transport_.hurrying());
+    switch (what) {
+        case HostKey::machine:
+            key_pressed_ = key_pressed_ || fresh;
+            pass_key(key, !down);
+            return;
+        case HostKey::fullscreen:
+            if (fresh) {
+                window_.toggle_fullscreen();
+            }
+            return;
+        case HostKey::screenshot:
+            if (fresh) {
+                screenshot();
+            }
+            return;
+        case HostKey::wav:
+            if (fresh) {
+                captures_.toggle_wav();
+            }
+            return;
+        case HostKey::video:
+            if (fresh) {
+                captures_.toggle_video();
+            }
+            return;
+        case HostKey::quit:
+            quit_ = true;
+            return;
+        case HostKey::pause:
+            if (fresh) {
+                transport_.toggle_pause();
+            }
+            return;
+        case HostKey::step:
+            if (down) {
+                transport_.step();
+            }
+            return;
+        case HostKey::fast_forward:
+            if (!key.repeat) {
+                transport_.hold_fast_forward(down);
+            }
+            return;
+        case HostKey::seek_back:
+        case HostKey::seek_forward:
+        case HostKey::previous_part:
+        case HostKey::next_part:
+            if (fresh) {
+                transport_.ask_seek(seek_of(what));
+            }
+            return;
+    }
+}
+
+bool Viewer::pump(int timeout_ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        do {
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        window_.redraw();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    on_key(e.key);
+                    break;
+                default:
+                    break;
+            }
+        } while (SDL_PollEvent(&e));
+    }
+    if (const std::string title = ended_ ? kEndedTitle : transport_.title(); title != title_) {
+        title_ = title;
+        window_.set_title(title);
+    }
+    const ShownFrame shown = window_.show_newest();
+    if (shown.fresh) {
+        journal_.note_frame(shown.number, shown.hash);
+    }
+    return !quit_;
+}
+
+// Before a seek: a recording taken from the window stops, whole, and says so.
+void Viewer::stop_recordings_for_seek() {
+    captures_.stop_all();
+    Outputs& outputs = run_.outputs;
+    if (!outputs.recording) {
+        return;
+    }
+    const std::string error = recorder_finish(outputs.recorder);
+    outputs.recording = false;
+    std::fprintf(stderr, "pcrun: seeking: the recording stopped%s%s\n", error.empty() ? "" : ": ",
+                 error.c_str());
+    notices_.post("Recording stopped for the seek");
+}
+
+// Every thread that reads the machine is held while the core replaces it.
+Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
+    stop_recordings_for_seek();
+    watch_.stop();
+    audio_.hold(true);
+    const ReplayOutcome outcome = replay_to(run_.spec, run_.program, journal_, target, answer_waits,
+                                            [this] { return signals_.caught(); });
+    if (outcome.how == Replayed::reached) {
+        pc::turn_to_real_time();
+        transport_.apply_to_clock();
+    } else if (!outcome.error.empty()) {
+        std::fprintf(stderr, "pcrun: the replay failed: %s\n", outcome.error.c_str());
+    }
+    if (pc::machine() != nullptr) {
+        watch_.start();
+        audio_.hold(false);
+    }
+    return outcome.how;
+}
+
+// After a replay: the picture at the target must be the one the live run showed there.
+void Viewer::check_replay(int64_t frame) {
+    const pc::FrameRing& ring = pc::m().frames;
+    auto shown = std::make_unique<pc::FrameSlot>();
+    const int64_t written = ring.written.load();
+    const std::optional<uint64_t> live = journal_.frame_hash(frame);
+    if (frame == 0 || written == 0 || !live ||
+        !pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown) ||
+        shown->number != frame || frame_hash(*shown) == *live) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "pcrun: the replay shows frame %lld unlike the live run did; going on live\n",
+                 static_cast<long long>(frame));
+    notices_.post("The replay differs from the live run here");
+}
+
+void Viewer::announce_seek(int64_t began) {
+    const int64_t frame = pc::m().clock.last_frame.load();
+    check_replay(frame);
+    const std::string place = seek_place_text(frame);
+    notices_.post(place);
+    if (run_.options.stats) {
+        std::fprintf(stderr, "pcrun: seek to %s in %.1f ms\n", place.c_str(),
+                     static_cast<double>(host_ns() - began) / pc::kNsPerMillisecond);
+    }
+}
+
+void Viewer::seek(Seek how) {
+    const int64_t began = host_ns();
+    const pc::Machine& mach = pc::m();
+    const int64_t live_frame = mach.clock.last_frame.load();
+    SeekTarget target =
+        seek_target(how, live_frame, mach.program_starts.starts,
+                    std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts));
+    Replayed done = replay(target, false);
+    const bool no_start = done == Replayed::reached && target.start_index >= 0 &&
+                          pc::m().program_starts.count.load() <= target.start_index;
+    if (done == Replayed::run_ended || no_start) {
+        // Nothing there (past the end, no next part): back to where the run was.
+        notices_.post("Nothing there: the run ends before");
+        target = {live_frame, -1, 0};
+        done = replay(target, false);
+    }
+    if (done != Replayed::reached) {
+        std::fprintf(stderr, "pcrun: the seek failed\n");
+        return;
+    }
+    announce_seek(began);
+}
+
+// The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
+// exit code stays the program's.
+void Viewer::keep_last_screen() {
+    ended_ = true;
+    key_pressed_ = false;
+    while (pump(kLastScreenPumpMs) && !key_pressed_ && signals_.caught() == 0) {
+    }
+}
+
+RunResult Viewer::run() {
+    RunResult result;
+    if (run_.first_frame > 0) {
+        const int64_t began = host_ns();
+        if (replay({run_.first_frame, -1, 0}, true) == Replayed::reached) {
+            announce_seek(began);
+            if (run_.outputs.settings) {
+                recorder_start(run_.outputs.recorder, *run_.outputs.settings);
+                run_.outputs.recording = true;
+            }
+        } else {
+            std::fprintf(stderr, "pcrun: the start at frame %lld failed\n",
+                         static_cast<long long>(run_.first_frame));
+        }
+    }
+    for (;;) {
+        if (const std::optional<pc::ProgramEnd> end = run_.program.poll()) {
+            result.end = *end;
+            keep_last_screen();
+            break;
+        }
+        const bool keep = pump(pump_timeout_ms());
+        const Seek how = transport_.take_seek();
+        if (how != Seek::none && keep) {
+            seek(how);
+            continue;
+        }
+        const int64_t limit = pc::m().config.max_machine_ns;
+        const bool over_time = limit > 0 && pc::now_ns() >= limit;
+        result.signal = signals_.caught();
+        if (!keep || result.signal != 0 || over_time || pc::m().clock.stop.load()) {
+            result.time_limit = over_time || pc::m().clock.stop.load();
+            result.quit = !keep;
+            result.end = run_.program.stop();
+            break;
+        }
+    }
+    watch_.stop();
+    return result;
+}
+
+}  // namespace host
