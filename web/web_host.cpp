@@ -22,6 +22,7 @@
 #include "pc/platform.h"
 #include "pc/platform_web.h"
 #include "pc/sound_output.h"
+#include "pc/time_units.h"
 
 namespace {
 constexpr const char* kShowDir = "/show";
