@@ -1,0 +1,197 @@
+// The host core and the viewer's key table, in numbers: no window, no program.
+#include <gtest/gtest.h>
+
+#include "host/core/exit_codes.h"
+#include "host/core/key_journal.h"
+#include "host/core/notices.h"
+#include "host/core/seeking.h"
+#include "host/core/transport.h"
+#include "host/host_keys.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
+
+namespace {
+
+struct KeyCase {
+    SDL_Scancode key;
+    Uint16 modifiers;
+    bool down;
+    bool hurrying;
+    host::HostKey want;
+};
+
+TEST(HostKeys, OnlyAltCtrlAndPauseAreTheViewers) {
+    using host::HostKey;
+    const KeyCase cases[] = {
+        {SDL_SCANCODE_LEFT, KMOD_LALT, true, false, HostKey::seek_back},
+        {SDL_SCANCODE_RIGHT, KMOD_RALT, true, false, HostKey::seek_forward},
+        {SDL_SCANCODE_PAGEUP, KMOD_LALT, true, false, HostKey::previous_part},
+        {SDL_SCANCODE_PAGEDOWN, KMOD_LALT, false, false, HostKey::next_part},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, true, false, HostKey::fullscreen},
+        {SDL_SCANCODE_P, KMOD_LALT, true, false, HostKey::pause},
+        {SDL_SCANCODE_PAUSE, KMOD_NONE, true, false, HostKey::pause},
+        {SDL_SCANCODE_PERIOD, KMOD_LALT, true, false, HostKey::step},
+        {SDL_SCANCODE_F12, KMOD_LALT, true, false, HostKey::fast_forward},
+        // Alt went up first: the release of F12 still ends the fast-forward...
+        {SDL_SCANCODE_F12, KMOD_NONE, false, true, HostKey::fast_forward},
+        // ...but without one held F12 is the machine's.
+        {SDL_SCANCODE_F12, KMOD_NONE, false, false, HostKey::machine},
+        {SDL_SCANCODE_F12, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_F5, KMOD_LCTRL, true, false, HostKey::screenshot},
+        {SDL_SCANCODE_F5, KMOD_LCTRL | KMOD_LALT, true, false, HostKey::screenshot},
+        {SDL_SCANCODE_F6, KMOD_RCTRL, true, false, HostKey::wav},
+        {SDL_SCANCODE_F7, KMOD_LCTRL, true, false, HostKey::video},
+        {SDL_SCANCODE_F9, KMOD_LCTRL, true, false, HostKey::quit},
+        {SDL_SCANCODE_F5, KMOD_LALT, true, false, HostKey::machine},
+        {SDL_SCANCODE_F10, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_ESCAPE, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_LEFT, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_P, KMOD_LSHIFT, true, false, HostKey::machine},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(host::host_key(c.key, c.modifiers, c.down, c.hurrying), c.want)
+            << SDL_GetScancodeName(c.key) << " with modifiers " << c.modifiers;
+    }
+    EXPECT_EQ(host::seek_of(host::HostKey::seek_back), host::Seek::back);
+    EXPECT_EQ(host::seek_of(host::HostKey::next_part), host::Seek::next_part);
+    EXPECT_EQ(host::seek_of(host::HostKey::pause), host::Seek::none);
+}
+
+TEST(SeekTarget, StepsAndPartsFromTheLiveFrame) {
+    const int64_t step = pc::frame_at(host::kSeekStepNs);
+    ASSERT_EQ(step, 700);  // ten seconds at 70.086 Hz
+    const int64_t grace = pc::frame_at(2 * pc::kNsPerSecond);
+    const pc::ProgramStart starts[] = {
+        {1, "korvel19.dat"}, {900, "korvelt2.dat"}, {2000, "korvelt3.dat"}};
+    struct Case {
+        host::Seek how;
+        int64_t live;
+        int64_t frame;
+        int32_t start_index;
+    };
+    const Case cases[] = {
+        {host::Seek::back, 300, 0, -1},  // not before the start
+        {host::Seek::back, 2500, 2500 - step, -1},
+        {host::Seek::forward, 2500, 2500 + step, -1},
+        // The part in front, unless it began only just now: then the one before.
+        {host::Seek::previous_part, 2500, 2000, -1},
+        {host::Seek::previous_part, 2000 + grace - 1, 900, -1},
+        {host::Seek::previous_part, 2000 + grace, 2000, -1},
+        {host::Seek::previous_part, 5, 0, -1},
+        // The next part is the next start the run makes, found by running on.
+        {host::Seek::next_part, 2500, -1, 3},
+    };
+    for (const Case& c : cases) {
+        const host::SeekTarget t = host::seek_target(c.how, c.live, starts, 3);
+        EXPECT_EQ(t.frame, c.frame) << static_cast<int>(c.how) << " from " << c.live;
+        EXPECT_EQ(t.start_index, c.start_index) << static_cast<int>(c.how) << " from " << c.live;
+    }
+    EXPECT_EQ(host::seek_target(host::Seek::next_part, 2500, starts, 3).search_from, 2500);
+}
+
+TEST(KeyJournal, KeepsTimeOrderAndForgetsTheRoadPastASeek) {
+    host::KeyJournal journal;
+    journal.add(300, 0x1C);
+    journal.add(100, 0x01);
+    journal.add(200, 0x81);
+    journal.add_answers({{150, 0x1C}, {250, 0x9C}});
+    std::vector<int64_t> times;
+    for (const pc::ScriptedKey& k : journal.keys()) {
+        times.push_back(k.time_ns);
+    }
+    EXPECT_EQ(times, (std::vector<int64_t>{100, 150, 200, 250, 300}));
+    // A key at the target itself is the new road's, not the old one's.
+    const std::vector<pc::ScriptedKey> before = journal.keys_before(200);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before.back().scan_code, 0x1C);
+    EXPECT_EQ(journal.keys().size(), 2u);
+}
+
+TEST(KeyJournal, FrameHashesByNumber) {
+    host::KeyJournal journal;
+    journal.note_frame(5, 0xABC);
+    journal.note_frame(-1, 0x1);
+    EXPECT_EQ(journal.frame_hash(5), 0xABCu);
+    EXPECT_FALSE(journal.frame_hash(4).has_value());
+    EXPECT_FALSE(journal.frame_hash(6).has_value());
+    EXPECT_FALSE(journal.frame_hash(-1).has_value());
+}
+
+TEST(ExitCodes, TheProgramsOwnUnlessTheHostEndedTheRun) {
+    struct Case {
+        host::RunResult result;
+        int want;
+    };
+    const Case cases[] = {
+        {{{true, true, 11, 0}, false, 0, false}, 11},
+        {{{true, false, 0, 11}, false, 0, false}, 128 + 11},  // died on SIGSEGV
+        {{{true, false, 0, 9}, true, 0, false}, host::kExitTimeLimit},
+        {{{true, false, 0, 9}, false, 2, false}, 128 + 2},  // Ctrl+C
+        {{{true, false, 0, 9}, false, 0, true}, 0},         // the viewer quit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::run_exit_code(c.result), c.want);
+    }
+}
+
+TEST(Notices, ANewNoticeIsDueOnceAndAtMostOneLine) {
+    host::Notices notices;
+    EXPECT_FALSE(notices.due());
+    EXPECT_FALSE(notices.take_for_drawing().has_value());
+    notices.post("Paused\nsecond line");
+    EXPECT_TRUE(notices.due());
+    EXPECT_EQ(notices.take_for_drawing(), "Paused");
+    EXPECT_FALSE(notices.due());
+    EXPECT_TRUE(notices.showing());
+}
+
+// The transport drives a real-time machine's clock.
+class TransportTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (pc::machine() == nullptr) {
+            pc::MachineConfig config;
+            config.window = 1;
+            ASSERT_EQ(pc::create_machine(config), 0);
+            pc::start_clock();
+        }
+    }
+    void SetUp() override { pc::set_clock_rate(pc::kRealTimeRate); }
+    host::Notices notices;
+    host::Transport transport{notices};
+};
+
+TEST_F(TransportTest, PauseStopsTheClockAndSaysSo) {
+    transport.toggle_pause();
+    EXPECT_TRUE(transport.paused());
+    EXPECT_EQ(pc::clock_rate(), 0);
+    EXPECT_EQ(notices.take_for_drawing(), "Paused");
+    EXPECT_NE(transport.title().find("paused"), std::string::npos);
+    // A fast-forward asked for while paused is not one.
+    transport.hold_fast_forward(true);
+    EXPECT_FALSE(transport.hurrying());
+    EXPECT_EQ(pc::clock_rate(), 0);
+    transport.toggle_pause();
+    EXPECT_EQ(pc::clock_rate(), pc::kRealTimeRate);
+    EXPECT_EQ(transport.title(), "Korvelta");
+}
+
+TEST_F(TransportTest, AHeldFastForwardOutlivesASeek) {
+    transport.hold_fast_forward(true);
+    EXPECT_EQ(pc::clock_rate(), host::kFastForwardRate);
+    // A seek's new machine comes up at real time; the transport's state is put back.
+    pc::set_clock_rate(pc::kRealTimeRate);
+    transport.apply_to_clock();
+    EXPECT_EQ(pc::clock_rate(), host::kFastForwardRate);
+    transport.hold_fast_forward(false);
+    EXPECT_EQ(pc::clock_rate(), pc::kRealTimeRate);
+}
+
+TEST_F(TransportTest, ASeekIsTakenOnce) {
+    transport.ask_seek(host::Seek::forward);
+    EXPECT_EQ(transport.take_seek(), host::Seek::forward);
+    EXPECT_EQ(transport.take_seek(), host::Seek::none);
+}
+
+}  // namespace
