@@ -10,6 +10,7 @@
 #include "host/sdl_keys.h"
 #include "pc/clock.h"
 #include "pc/frame_ring.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
@@ -82,6 +83,10 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
         return;
     }
     const int64_t now = pc::now_ns();
+    // A key of the viewer's own replaces the road ahead a seek back left.
+    if (journal_.take_new_road(now)) {
+        pc::end_scripted_road(now);
+    }
     if (sc.extended) {
         pc::queue_scan_code(kExtendedPrefix);
         journal_.add(now, kExtendedPrefix);

@@ -205,7 +205,10 @@ int64_t next_scripted_key_ns(int64_t time_ns) {
 void queue_scripted_keys(int64_t time_ns) {
     KeyScript& script = m().script;
     while (script.next < script.count && script.keys[script.next].time_ns <= time_ns) {
-        queue_scan_code(script.keys[script.next].scan_code);
+        const ScriptedKey& key = script.keys[script.next];
+        if (key.road == 0 || key.time_ns < script.road_ends_ns.load()) {
+            queue_scan_code(key.scan_code);
+        }
         ++script.next;
     }
     if (script.exhausted_enter_ns >= 0 && script.exhausted_enter_ns <= time_ns) {
@@ -218,6 +221,10 @@ void queue_scripted_keys(int64_t time_ns) {
             script.keys[script.count++] = ScriptedKey{release, kEnterMake | kBreakBit};
         }
     }
+}
+
+void end_scripted_road(int64_t time_ns) {
+    m().script.road_ends_ns.store(time_ns);
 }
 
 int64_t schedule_exhausted_enter(int64_t time_ns) {

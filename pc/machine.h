@@ -101,12 +101,15 @@ struct KeyboardState {
 struct ScriptedKey {
     int64_t time_ns;  // machine time at which the code arrives
     uint8_t scan_code;
+    uint8_t road = 0;  // a key of the viewer's journal (a seek's road), not of the command line
 };
 
 struct KeyScript {
     int32_t count = 0;
     int32_t next = 0;
     int64_t exhausted_enter_ns = -1;  // pending automatic Enter once the script has run out
+    // The viewer took a road of its own here: the journal's keys from here on are not played.
+    std::atomic<int64_t> road_ends_ns{INT64_MAX};
     ScriptedKey keys[kMaxScriptedKeys];
 };
 

@@ -19,11 +19,12 @@ void KeyJournal::add_answers(const std::vector<pc::ScriptedKey>& answers) {
     std::stable_sort(keys_.begin(), keys_.end(), earlier);
 }
 
-std::vector<pc::ScriptedKey> KeyJournal::keys_before(int64_t time_ns) {
-    const auto end =
+bool KeyJournal::take_new_road(int64_t time_ns) {
+    const auto from =
         std::lower_bound(keys_.begin(), keys_.end(), pc::ScriptedKey{time_ns, 0}, earlier);
-    keys_.erase(end, keys_.end());
-    return keys_;
+    const bool dropped = from != keys_.end();
+    keys_.erase(from, keys_.end());
+    return dropped;
 }
 
 void KeyJournal::note_frame(int64_t number, uint64_t hash) {

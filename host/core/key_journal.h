@@ -15,8 +15,11 @@ class KeyJournal {
     void add(int64_t time_ns, uint8_t scan_code);
     // Keys the machine answered on its own become the run's, so later replays take its road.
     void add_answers(const std::vector<pc::ScriptedKey>& answers);
-    // The keys passed before time_ns; the rest is forgotten (from there the road is new).
-    std::vector<pc::ScriptedKey> keys_before(int64_t time_ns);
+    // A key of the viewer's own at time_ns: the keys of the old road from there are forgotten.
+    // True when there were any (the machine then stops playing them too).
+    bool take_new_road(int64_t time_ns);
+    // Every key of the road, in time order: after a seek back, those past the target are the
+    // road ahead until the viewer takes another.
     const std::vector<pc::ScriptedKey>& keys() const { return keys_; }
 
     void note_frame(int64_t number, uint64_t hash);

@@ -17,11 +17,13 @@ constexpr int64_t kPartSearchNs = 300 * pc::kNsPerSecond;
 constexpr int64_t kPreviousPartGraceNs = 2 * pc::kNsPerSecond;  // a second press goes further
 constexpr int64_t kReplayPollNs = 10 * pc::kNsPerMillisecond;
 
-// The command line's keys and the journal's, in time order, as one script.
+// The command line's keys and the journal's whole road, in time order, as one script: the
+// keys past the target play on live, as the road ahead.
 void script_the_journal(pc::KeyScript& script, const std::vector<pc::ScriptedKey>& journal) {
     for (const pc::ScriptedKey& key : journal) {
         if (script.count < pc::kMaxScriptedKeys) {
-            script.keys[script.count++] = key;
+            script.keys[script.count] = key;
+            script.keys[script.count++].road = 1;
         }
     }
     std::stable_sort(
@@ -61,7 +63,6 @@ ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& jo
     const int64_t until_ns = target.frame >= 0
                                  ? pc::retrace_time_ns(target.frame)
                                  : pc::retrace_time_ns(target.search_from) + kPartSearchNs;
-    const std::vector<pc::ScriptedKey> keys = journal.keys_before(until_ns);
     // Nobody maps the old machine any more: its programs are gone, the caller holds the rest.
     pc::release_machine();
     pc::MachineConfig config = spec.machine;
@@ -70,7 +71,7 @@ ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& jo
     if (failure.exit_code != 0) {
         return {Replayed::failed, failure.message};
     }
-    script_the_journal(pc::m().script, keys);
+    script_the_journal(pc::m().script, journal.keys());
     pc::begin_replay({until_ns, target.start_index, answer_waits});
     power_on_machine();
     ReplayOutcome outcome{Replayed::reached, {}};

@@ -40,10 +40,10 @@ struct ReplayOutcome {
 };
 
 // Ends the program, lets go of the old machine and replays the run on a new one in virtual
-// time up to target, with the journal's keys. answer_waits: key waits past the last key are
-// answered as a headless run answers them (the road a start point was surveyed on). Reached,
-// the machine stands at the target until the caller turns it to real time; the caller holds
-// every thread that reads the machine meanwhile.
+// time up to target, with the journal's keys (and those past the target as the road ahead).
+// answer_waits: key waits past the last key are answered as a headless run answers them (the road a
+// start point was surveyed on). Reached, the machine stands at the target until the caller turns it
+// to real time; the caller holds every thread that reads the machine meanwhile.
 ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
                         const SeekTarget& target, bool answer_waits, const SignalCheck& signal);
 

@@ -90,7 +90,7 @@ TEST(SeekTarget, StepsAndPartsFromTheLiveFrame) {
     EXPECT_EQ(host::seek_target(host::Seek::next_part, 2500, starts, 3).search_from, 2500);
 }
 
-TEST(KeyJournal, KeepsTimeOrderAndForgetsTheRoadPastASeek) {
+TEST(KeyJournal, KeepsTimeOrderAndANewKeyReplacesTheRoadAhead) {
     host::KeyJournal journal;
     journal.add(300, 0x1C);
     journal.add(100, 0x01);
@@ -101,11 +101,11 @@ TEST(KeyJournal, KeepsTimeOrderAndForgetsTheRoadPastASeek) {
         times.push_back(k.time_ns);
     }
     EXPECT_EQ(times, (std::vector<int64_t>{100, 150, 200, 250, 300}));
-    // A key at the target itself is the new road's, not the old one's.
-    const std::vector<pc::ScriptedKey> before = journal.keys_before(200);
-    ASSERT_EQ(before.size(), 2u);
-    EXPECT_EQ(before.back().scan_code, 0x1C);
-    EXPECT_EQ(journal.keys().size(), 2u);
+    // A key of the viewer's own at 200 replaces the road from there, the key at 200 with it.
+    EXPECT_TRUE(journal.take_new_road(200));
+    ASSERT_EQ(journal.keys().size(), 2u);
+    EXPECT_EQ(journal.keys().back().scan_code, 0x1C);
+    EXPECT_FALSE(journal.take_new_road(400));  // no road ahead there: nothing to replace
 }
 
 TEST(KeyJournal, FrameHashesByNumber) {
