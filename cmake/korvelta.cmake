@@ -3,7 +3,7 @@
 #   korvelta_program(TARGET SHIP_NAME)        a program, copied in under its DOS file name
 #   korvelta_resource(NAME FILE TARGET)        a resource of the archive, made by TARGET
 #   korvelta_show_file(SHIP_NAME FILE TARGET)  a plain data file of the show directory
-#   korvelta_test(NAME SOURCES... LIBS ... DEPENDS ...)
+#   korvelta_test(NAME SOURCES... LIBS ... DEPENDS ... LABELS ...)
 #                                              a GoogleTest executable registered with CTest
 
 function(korvelta_program target ship_name)
@@ -24,7 +24,7 @@ function(korvelta_test name)
   if(NOT KORVELTA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_DEPENDS)
@@ -34,7 +34,11 @@ function(korvelta_test name)
     KORVELTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KORVELTA_SHOW_DIR="${KORVELTA_SHOW_DIR}"
     KORVELTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
+  set(properties TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
 endfunction()
 
 function(korvelta_assemble_show)
