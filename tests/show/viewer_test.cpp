@@ -12,6 +12,7 @@
 
 #include "pc/clock.h"
 #include "tests/support/program_run.h"
+#include "tests/support/slot_files.h"
 
 namespace {
 namespace ts = testing_support;
@@ -150,11 +151,7 @@ TEST_F(Viewer, StartingAtATimeAFrameOrAProgramShowsWhatAStraightRunShowsThere) {
 
 TEST_F(Viewer, ChaptersAreTheProgramsTheRunStartsInOrder) {
     const std::vector<Chapter> found = chapters(*dir_, {});
-    const std::vector<std::string> expected = {
-        "korvelta.exe", "korvel19.dat", "korvelt2.dat", "korvelt3.dat", "korvelt4.dat",
-        "korvelt5.dat", "korvelt6.dat", "korvelt7.dat", "korvelt8.dat", "korvelt9.dat",
-        "korvel10.dat", "korvel11.dat", "korvel12.dat", "korvel13.dat", "korvel14.dat",
-        "korvel15.dat", "korvel16.dat", "korvel17.dat", "korvel18.dat"};
+    const std::vector<std::string> expected = ts::program_files();
     std::vector<std::string> names;
     for (size_t i = 0; i < found.size(); ++i) {
         names.push_back(found[i].name);
