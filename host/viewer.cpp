@@ -31,6 +31,22 @@ int pump_timeout_ms() {
     return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
 }
 
+bool is_modifier(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+            return true;
+        default:
+            return false;
+    }
+}
+
 CaptureSettings capture_settings(const Options& options) {
     return {capture_dir(options.capture_dir), options.video_width, options.video_height,
             options.machine.sound.card == pc::SoundCard::none};
@@ -112,7 +128,8 @@ void Viewer::on_key(const SDL_KeyboardEvent& key) {
     const HostKey what = host_key(key.keysym.scancode, key.keysym.mod, down, transport_.hurrying());
     switch (what) {
         case HostKey::machine:
-            key_pressed_ = key_pressed_ || fresh;
+            // A modifier alone is on its way to a host key (Alt+Left on the last screen).
+            key_pressed_ = key_pressed_ || (fresh && !is_modifier(key.keysym.scancode));
             pass_key(key, !down);
             return;
         case HostKey::fullscreen:
@@ -260,38 +277,45 @@ void Viewer::announce_seek(int64_t began) {
     }
 }
 
-void Viewer::seek(Seek how) {
+void Viewer::seek(const SeekRequest& how) {
     const int64_t began = host_ns();
     const pc::Machine& mach = pc::m();
     const int64_t live_frame = mach.clock.last_frame.load();
     SeekTarget target =
         seek_target(how, live_frame, mach.program_starts.starts,
                     std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts));
+    // Past an end the run has shown already: said at once, and nothing moves.
+    if (end_frame_ >= 0 && target.frame > end_frame_) {
+        notices_.post("Nothing there: the run ends at " + frame_time_text(end_frame_));
+        return;
+    }
     Replayed done = replay(target, false);
     const bool no_start = done == Replayed::reached && target.start_index >= 0 &&
                           pc::m().program_starts.count.load() <= target.start_index;
     if (done == Replayed::run_ended || no_start) {
+        if (done == Replayed::run_ended) {
+            end_frame_ = pc::m().clock.last_frame.load();
+        }
         // Nothing there (past the end, no next part): back to where the run was.
         notices_.post("Nothing there: the run ends before");
         target = {live_frame, -1, 0};
         done = replay(target, false);
     }
-    if (done != Replayed::reached) {
+    // A seek may land on the program's end (the held last screen), or leave it.
+    ended_ = !run_.program.running();
+    if (ended_) {
+        key_pressed_ = false;
+    }
+    if (done == Replayed::failed) {
         std::fprintf(stderr, "pcrun: the seek failed\n");
         return;
     }
     announce_seek(began);
 }
 
-// The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
-// exit code stays the program's.
-void Viewer::keep_last_screen() {
-    ended_ = true;
-    key_pressed_ = false;
-    while (pump(kLastScreenPumpMs) && !key_pressed_ && signals_.caught() == 0) {
-    }
-}
-
+// Until the program ends and then, its last screen held, until a key that is not the viewer's,
+// Ctrl+F9 or closing the window; on the way, the viewer quits, a signal or the time limit. On
+// the last screen the exit code stays the program's, and seeks, pause and a step still work.
 RunResult Viewer::run() {
     RunResult result;
     if (run_.first_frame > 0) {
@@ -308,15 +332,25 @@ RunResult Viewer::run() {
         }
     }
     for (;;) {
-        if (const std::optional<pc::ProgramEnd> end = run_.program.poll()) {
-            result.end = *end;
-            keep_last_screen();
-            break;
+        if (!ended_ && !run_.program.running()) {
+            ended_ = true;
+            key_pressed_ = false;
+            end_frame_ = pc::m().clock.last_frame.load();
         }
-        const bool keep = pump(pump_timeout_ms());
-        const Seek how = transport_.take_seek();
-        if (how != Seek::none && keep) {
-            seek(how);
+        if (!ended_ && run_.program.poll().has_value()) {
+            continue;
+        }
+        const bool keep = pump(ended_ ? kLastScreenPumpMs : pump_timeout_ms());
+        const SeekRequest asked = transport_.take_seek();
+        if (asked.kind != SeekKind::none && keep) {
+            seek(asked);
+            continue;
+        }
+        if (ended_) {
+            if (!keep || key_pressed_ || signals_.caught() != 0) {
+                result.end = *run_.program.poll();
+                break;
+            }
             continue;
         }
         const int64_t limit = pc::m().config.max_machine_ns;

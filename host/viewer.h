@@ -47,12 +47,11 @@ class Viewer {
     void on_key(const SDL_KeyboardEvent& key);
     void pass_key(const SDL_KeyboardEvent& key, bool release);
     void screenshot();
-    void seek(Seek how);
+    void seek(const SeekRequest& how);
     Replayed replay(const SeekTarget& target, bool answer_waits);
     void stop_recordings_for_seek();
     void check_replay(int64_t frame);
     void announce_seek(int64_t began);
-    void keep_last_screen();
 
     Run& run_;
     SignalWatch& signals_;
@@ -67,6 +66,7 @@ class Viewer {
     bool key_pressed_ = false;  // a key meant for the machine went down
     bool quit_ = false;         // closed, or Ctrl+F9
     bool ended_ = false;        // the program has ended: its last screen stays
+    int64_t end_frame_ = -1;    // the run's last frame, once a run or a replay has shown it
     bool open_ = false;
 };
 

@@ -1,9 +1,11 @@
 // Short lines a front end shows over its picture for a few seconds (where a seek went, what a
 // capture wrote). They live in the front end's output only: no frame slot, frame log,
-// recording or machine screenshot ever carries them. Safe from any thread.
+// recording or machine screenshot ever carries them. Notices queue rather than overwrite: each
+// stays its time, or a shorter while when others wait behind it. Safe from any thread.
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,24 +14,24 @@ namespace host {
 
 class Notices {
   public:
-    // Replaces the notice shown.
     void post(const std::string& text);
-    // True when a new notice is not drawn yet or a drawn one has just expired, so the front
-    // end presents its picture again even when the machine's frame did not change.
-    bool due() const;
-    bool showing() const;
+    // True when the notice to show is not the one drawn last (a new one, or none any more), so
+    // the front end presents its picture again even when the machine's frame did not change.
+    bool due();
+    bool showing();
     // The text to draw now, if any; marks it drawn.
     std::optional<std::string> take_for_drawing();
 
   private:
     using Clock = std::chrono::steady_clock;
-    bool showing_locked() const;
+    // Moves on to the next notice once the current one has had its time.
+    void advance_locked(Clock::time_point now);
 
-    mutable std::mutex lock_;
-    std::string text_;
-    Clock::time_point until_;
-    bool drawn_ = false;               // the last picture presented carried the notice
-    unsigned posted_ = 0, shown_ = 0;  // notices posted, and the last one drawn
+    std::mutex lock_;
+    std::deque<std::string> waiting_;
+    std::string current_;  // empty: none
+    Clock::time_point since_;
+    std::string drawn_;  // what the last picture presented carried
 };
 
 }  // namespace host

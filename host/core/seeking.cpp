@@ -32,26 +32,28 @@ void script_the_journal(pc::KeyScript& script, const std::vector<pc::ScriptedKey
 }
 }  // namespace
 
-SeekTarget seek_target(Seek how, int64_t live_frame, const pc::ProgramStart* starts,
+SeekTarget seek_target(const SeekRequest& seek, int64_t live_frame, const pc::ProgramStart* starts,
                        int32_t start_count) {
-    const int64_t step = pc::frame_at(kSeekStepNs);
-    switch (how) {
-        case Seek::back:
-            return {std::max<int64_t>(0, live_frame - step), -1, 0};
-        case Seek::forward:
-            return {live_frame + step, -1, 0};
-        case Seek::previous_part: {
-            int64_t frame = 0;
-            for (int32_t i = 0; i < start_count; ++i) {
-                if (starts[i].frame + pc::frame_at(kPreviousPartGraceNs) <= live_frame) {
-                    frame = starts[i].frame;
+    switch (seek.kind) {
+        case SeekKind::time:
+            return {std::max<int64_t>(0, live_frame + seek.steps * pc::frame_at(kSeekStepNs)), -1,
+                    0};
+        case SeekKind::part:
+            if (seek.steps > 0) {
+                // The next parts are the starts the run makes next, found by running on.
+                return {-1, start_count + seek.steps - 1, live_frame};
+            } else {
+                // The part in front, unless it began only just now; each press one further back.
+                int32_t behind = 0;
+                while (behind < start_count &&
+                       starts[start_count - 1 - behind].frame + pc::frame_at(kPreviousPartGraceNs) >
+                           live_frame) {
+                    ++behind;
                 }
+                const int32_t at = start_count - 1 - behind - (-seek.steps - 1);
+                return {at >= 0 ? starts[at].frame : 0, -1, 0};
             }
-            return {frame, -1, 0};
-        }
-        case Seek::next_part:
-            return {-1, start_count, live_frame};
-        case Seek::none:
+        case SeekKind::none:
             break;
     }
     return {};

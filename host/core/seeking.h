@@ -28,7 +28,7 @@ struct SeekTarget {
 };
 
 // Where a seek goes from the live frame, given the program starts the run has made so far.
-SeekTarget seek_target(Seek how, int64_t live_frame, const pc::ProgramStart* starts,
+SeekTarget seek_target(const SeekRequest& seek, int64_t live_frame, const pc::ProgramStart* starts,
                        int32_t start_count);
 
 // How a replay came out: at its target, with the run ended before it, or not started at all.

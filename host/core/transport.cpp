@@ -34,12 +34,22 @@ void Transport::hold_fast_forward(bool held) {
 }
 
 void Transport::ask_seek(Seek seek) {
-    seek_ = seek;
+    const bool forward = seek == Seek::forward || seek == Seek::next_part;
+    const SeekKind kind = seek == Seek::back || seek == Seek::forward ? SeekKind::time
+                          : seek == Seek::none                        ? SeekKind::none
+                                                                      : SeekKind::part;
+    if (kind == SeekKind::none) {
+        return;
+    }
+    if (seek_.kind != kind) {
+        seek_ = {kind, 0};
+    }
+    seek_.steps += forward ? 1 : -1;
 }
 
-Seek Transport::take_seek() {
-    const Seek seek = seek_;
-    seek_ = Seek::none;
+SeekRequest Transport::take_seek() {
+    const SeekRequest seek = seek_.steps == 0 ? SeekRequest{} : seek_;
+    seek_ = {};
     return seek;
 }
 

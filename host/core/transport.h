@@ -12,6 +12,15 @@ namespace host {
 
 enum class Seek : uint8_t { none, back, forward, previous_part, next_part };
 
+// The seeks asked for since the last one was carried out, added up as presses add up: two
+// Alt+Right are 20 s on, Alt+PageDown and Alt+PageUp cancel out. A press of the other kind
+// starts afresh.
+enum class SeekKind : uint8_t { none, time, part };
+struct SeekRequest {
+    SeekKind kind = SeekKind::none;
+    int32_t steps = 0;  // of kSeekStepNs, or parts; forward is positive
+};
+
 inline constexpr int32_t kFastForwardRate = 64;  // eighths of real time: 8 times
 inline constexpr int64_t kSeekStepNs = 10 * 1000000000LL;
 
@@ -25,8 +34,8 @@ class Transport {
     // Fast-forward while held; a pause ends it.
     void hold_fast_forward(bool held);
     void ask_seek(Seek seek);
-    // The seek asked for since the last call.
-    Seek take_seek();
+    // The seeks asked for since the last call, added up; kind none when they cancel out.
+    SeekRequest take_seek();
     // After a seek's replay: the clock of the new machine takes the transport's state.
     void apply_to_clock() const;
 
@@ -39,7 +48,7 @@ class Transport {
     Notices& notices_;
     bool paused_ = false;
     bool hurrying_ = false;
-    Seek seek_ = Seek::none;
+    SeekRequest seek_;
 };
 
 }  // namespace host

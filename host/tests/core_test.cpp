@@ -64,30 +64,36 @@ TEST(SeekTarget, StepsAndPartsFromTheLiveFrame) {
     const int64_t grace = pc::frame_at(2 * pc::kNsPerSecond);
     const pc::ProgramStart starts[] = {
         {1, "korvel19.dat"}, {900, "korvelt2.dat"}, {2000, "korvelt3.dat"}};
+    using host::SeekKind;
     struct Case {
-        host::Seek how;
+        SeekKind kind;
+        int32_t steps;
         int64_t live;
         int64_t frame;
         int32_t start_index;
     };
     const Case cases[] = {
-        {host::Seek::back, 300, 0, -1},  // not before the start
-        {host::Seek::back, 2500, 2500 - step, -1},
-        {host::Seek::forward, 2500, 2500 + step, -1},
+        {SeekKind::time, -1, 300, 0, -1},  // not before the start
+        {SeekKind::time, -1, 2500, 2500 - step, -1},
+        {SeekKind::time, 1, 2500, 2500 + step, -1},
+        {SeekKind::time, 5, 2500, 2500 + 5 * step, -1},  // five presses, 50 s
         // The part in front, unless it began only just now: then the one before.
-        {host::Seek::previous_part, 2500, 2000, -1},
-        {host::Seek::previous_part, 2000 + grace - 1, 900, -1},
-        {host::Seek::previous_part, 2000 + grace, 2000, -1},
-        {host::Seek::previous_part, 5, 0, -1},
-        // The next part is the next start the run makes, found by running on.
-        {host::Seek::next_part, 2500, -1, 3},
+        {SeekKind::part, -1, 2500, 2000, -1},
+        {SeekKind::part, -1, 2000 + grace - 1, 900, -1},
+        {SeekKind::part, -1, 2000 + grace, 2000, -1},
+        {SeekKind::part, -2, 2500, 900, -1},
+        {SeekKind::part, -9, 2500, 0, -1},
+        {SeekKind::part, -1, 5, 0, -1},
+        // The next parts are the next starts the run makes, found by running on.
+        {SeekKind::part, 1, 2500, -1, 3},
+        {SeekKind::part, 2, 2500, -1, 4},
     };
     for (const Case& c : cases) {
-        const host::SeekTarget t = host::seek_target(c.how, c.live, starts, 3);
-        EXPECT_EQ(t.frame, c.frame) << static_cast<int>(c.how) << " from " << c.live;
-        EXPECT_EQ(t.start_index, c.start_index) << static_cast<int>(c.how) << " from " << c.live;
+        const host::SeekTarget t = host::seek_target({c.kind, c.steps}, c.live, starts, 3);
+        EXPECT_EQ(t.frame, c.frame) << c.steps << " from " << c.live;
+        EXPECT_EQ(t.start_index, c.start_index) << c.steps << " from " << c.live;
     }
-    EXPECT_EQ(host::seek_target(host::Seek::next_part, 2500, starts, 3).search_from, 2500);
+    EXPECT_EQ(host::seek_target({SeekKind::part, 1}, 2500, starts, 3).search_from, 2500);
 }
 
 TEST(KeyJournal, KeepsTimeOrderAndANewKeyReplacesTheRoadAhead) {
@@ -144,6 +150,9 @@ TEST(Notices, ANewNoticeIsDueOnceAndAtMostOneLine) {
     EXPECT_EQ(notices.take_for_drawing(), "Paused");
     EXPECT_FALSE(notices.due());
     EXPECT_TRUE(notices.showing());
+    // A second notice waits its turn behind the one shown.
+    notices.post("Nothing there");
+    EXPECT_EQ(notices.take_for_drawing(), "Paused");
 }
 
 // The transport drives a real-time machine's clock.
@@ -188,10 +197,30 @@ TEST_F(TransportTest, AHeldFastForwardOutlivesASeek) {
     EXPECT_EQ(pc::clock_rate(), pc::kRealTimeRate);
 }
 
-TEST_F(TransportTest, ASeekIsTakenOnce) {
-    transport.ask_seek(host::Seek::forward);
-    EXPECT_EQ(transport.take_seek(), host::Seek::forward);
-    EXPECT_EQ(transport.take_seek(), host::Seek::none);
+TEST_F(TransportTest, PressesAddUpAndAreTakenOnce) {
+    using host::Seek;
+    using host::SeekKind;
+    struct Case {
+        std::vector<Seek> presses;
+        SeekKind kind;
+        int32_t steps;
+    };
+    const Case cases[] = {
+        {{Seek::forward}, SeekKind::time, 1},
+        {{Seek::forward, Seek::forward, Seek::forward}, SeekKind::time, 3},
+        {{Seek::back, Seek::back, Seek::forward}, SeekKind::time, -1},
+        {{Seek::next_part, Seek::previous_part}, SeekKind::none, 0},             // they cancel out
+        {{Seek::forward, Seek::next_part, Seek::next_part}, SeekKind::part, 2},  // afresh
+    };
+    for (const Case& c : cases) {
+        for (const Seek s : c.presses) {
+            transport.ask_seek(s);
+        }
+        const host::SeekRequest taken = transport.take_seek();
+        EXPECT_EQ(taken.kind, c.kind) << c.presses.size() << " presses";
+        EXPECT_EQ(taken.steps, c.steps) << c.presses.size() << " presses";
+        EXPECT_EQ(transport.take_seek().kind, SeekKind::none);
+    }
 }
 
 }  // namespace
