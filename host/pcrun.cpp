@@ -50,6 +50,29 @@ bool display_present() {
     return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// The first option given that --chapters would leave unused, or nullptr.
+const char* chapters_ignores(const Options& options) {
+    if (!options.chapters) {
+        return nullptr;
+    }
+    if (options.start_at.set) {
+        return "--start-at";
+    }
+    if (!options.record_dir.empty()) {
+        return "--record";
+    }
+    if (!options.video_file.empty()) {
+        return "--video";
+    }
+    if (!options.wav_file.empty()) {
+        return "--wav";
+    }
+    if (!options.frame_log.empty()) {
+        return "--frame-log";
+    }
+    return nullptr;
+}
+
 StageEnd parse_command_line(int argc, char** argv, Run& run) {
     host::Options& options = run.options;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -69,6 +92,13 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
     if (options.show_options_with_values) {
         std::fputs(host::options_with_values_text().c_str(), stdout);
         return 0;
+    }
+    if (const char* ignored = chapters_ignores(options)) {
+        std::fprintf(stderr,
+                     "pcrun: --chapters lists the parts of a straight run and writes nothing "
+                     "else: %s is not for it\n",
+                     ignored);
+        return kExitUsage;
     }
     const std::string problem = host::program_file_problem(options.program);
     char resolved[PATH_MAX];

@@ -49,13 +49,20 @@ std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey
                 return {};
             }
         }
-        return "--start-at: the run never starts " + pc::printable(point.slot);
+        std::string started;
+        for (const Chapter& c : survey.chapters) {
+            started += (started.empty() ? "" : ", ") + c.name;
+        }
+        return "--start-at: the run never starts " + pc::printable(point.slot) +
+               (started.empty() ? std::string() : "; it starts " + started);
     }
     if (point.frame > survey.last_frame) {
-        char text[128];
-        std::snprintf(text, sizeof text, "--start-at: frame %lld is beyond the run's last, %lld",
-                      static_cast<long long>(point.frame),
-                      static_cast<long long>(survey.last_frame));
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "--start-at: frame %lld (%s) is past the run's end at frame %lld (%s)",
+                      static_cast<long long>(point.frame), frame_time_text(point.frame).c_str(),
+                      static_cast<long long>(survey.last_frame),
+                      frame_time_text(survey.last_frame).c_str());
         return text;
     }
     frame = point.frame;

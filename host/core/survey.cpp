@@ -4,14 +4,52 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "host/core/frame_drain.h"
 #include "host/core/machine_bringup.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 
 namespace host {
 namespace {
+namespace fs = std::filesystem;
+
+// What the straight run writes (the loader's card record when there is none) goes to a
+// directory of its own, laid over the show's, so the show directory stays as it was. What a
+// directory already laid over it holds (an installed show's) is read there first as before.
+class SurveyWriteDir {
+  public:
+    SurveyWriteDir() {
+        std::error_code ignored;
+        std::string pattern =
+            (fs::temp_directory_path(ignored) / "korvelta-survey-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        path_ = pattern;
+        const std::string over = pc::dos_write_dir();
+        if (!over.empty()) {
+            fs::copy(over, path_, fs::copy_options::overwrite_existing, ignored);
+        }
+    }
+    ~SurveyWriteDir() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    SurveyWriteDir(const SurveyWriteDir&) = delete;
+    SurveyWriteDir& operator=(const SurveyWriteDir&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 bool write_all(int fd, const void* from, size_t bytes) {
     const auto* at = static_cast<const char*>(from);
     while (bytes > 0) {
@@ -39,8 +77,9 @@ bool read_all(int fd, void* to, size_t bytes) {
 }
 
 // The straight run, in the forked process: its program starts and last frame go to report.
-[[noreturn]] void straight_run(const RunSpec& spec, int report) {
+[[noreturn]] void straight_run(const RunSpec& spec, const std::string& write_dir, int report) {
     std::freopen("/dev/null", "w", stdout);
+    pc::set_dos_write_dir(write_dir);
     pc::MachineConfig config = spec.machine;
     config.virtual_time = 1;
     config.window = 0;
@@ -68,8 +107,9 @@ bool read_all(int fd, void* to, size_t bytes) {
 }  // namespace
 
 std::optional<RunSurvey> survey_run(const RunSpec& spec) {
+    const SurveyWriteDir write_dir;
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
+    if (write_dir.path().empty() || pipe(pipe_fds) != 0) {
         return std::nullopt;
     }
     std::fflush(stdout);
@@ -77,7 +117,7 @@ std::optional<RunSurvey> survey_run(const RunSpec& spec) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipe_fds[0]);
-        straight_run(spec, pipe_fds[1]);
+        straight_run(spec, write_dir.path(), pipe_fds[1]);
     }
     close(pipe_fds[1]);
     int64_t header[2] = {};
