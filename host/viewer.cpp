@@ -1,5 +1,7 @@
 #include "host/viewer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -12,13 +14,14 @@
 #include "pc/frame_ring.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
+#include "pc/scan_codes.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
 #include "pc/sound_output.h"
 
 namespace host {
 namespace {
-constexpr uint8_t kExtendedPrefix = 0xE0;
+constexpr int kExitDisplayLost = 1;
 // The loop wakes just after each retrace, when the new frame is there, and no more often.
 constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
 constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
@@ -68,6 +71,7 @@ std::string Viewer::open() {
     }
     open_ = true;
     title_ = transport_.title();
+    window_.when_display_lost([](void* self) { static_cast<Viewer*>(self)->lose_display(); }, this);
     const std::string audio_error = audio_.open();
     if (!audio_error.empty()) {
         std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
@@ -104,8 +108,8 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
         pc::end_scripted_road(now);
     }
     if (sc.extended) {
-        pc::queue_scan_code(kExtendedPrefix);
-        journal_.add(now, kExtendedPrefix);
+        pc::queue_scan_code(pc::kExtendedPrefix);
+        journal_.add(now, pc::kExtendedPrefix);
     }
     const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
     pc::queue_scan_code(code);
@@ -213,6 +217,23 @@ bool Viewer::pump(int timeout_ms) {
         journal_.note_frame(shown.number, shown.hash);
     }
     return !quit_;
+}
+
+// Inside Xlib, on the window's thread: nothing of the display may be touched any more. The
+// recordings are closed whole, the program ends, and so does pcrun.
+void Viewer::lose_display() {
+    std::fprintf(stderr, "pcrun: the display went away: the run ends\n");
+    watch_.stop();
+    captures_.stop_all();
+    if (run_.outputs.recording) {
+        const std::string error = recorder_finish(run_.outputs.recorder);
+        if (!error.empty()) {
+            std::fprintf(stderr, "pcrun: %s\n", error.c_str());
+        }
+    }
+    run_.program.stop();
+    std::fflush(stderr);
+    _exit(kExitDisplayLost);
 }
 
 // Before a seek: a recording taken from the window stops, whole, and says so.

@@ -51,6 +51,7 @@ class Viewer {
     Replayed replay(const SeekTarget& target, bool answer_waits);
     void stop_recordings_for_seek();
     void check_replay(int64_t frame);
+    [[noreturn]] void lose_display();
     void announce_seek(int64_t began);
 
     Run& run_;

@@ -1,6 +1,7 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -251,6 +252,42 @@ void Window::shown_size(int& width, int& height) const {
     height = rect.h;
 }
 
+void Window::when_display_lost(void (*lost)(void* data), void* data) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // libX11 is already loaded by SDL; asking it directly spares linking it.
+    x11_ = SDL_LoadObject("libX11.so.6");
+    using IoHandler = int (*)(Display*);
+    using SetIoHandler = IoHandler (*)(IoHandler);
+    using ExitHandler = void (*)(Display*, void*);
+    using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+    auto set_io = x11_ != nullptr
+                      ? reinterpret_cast<SetIoHandler>(SDL_LoadFunction(x11_, "XSetIOErrorHandler"))
+                      : nullptr;
+    auto set =
+        x11_ != nullptr
+            ? reinterpret_cast<SetExitHandler>(SDL_LoadFunction(x11_, "XSetIOErrorExitHandler"))
+            : nullptr;
+    if (set == nullptr || set_io == nullptr) {
+        return;
+    }
+    // Xlib's own handler ends the process itself; one that returns lets the exit handler, which
+    // knows this window, have the last word.
+    set_io([](Display*) { return 0; });
+    lost_ = lost;
+    lost_data_ = data;
+    set(
+        info.info.x11.display,
+        [](Display*, void* self) {
+            const Window& window = *static_cast<Window*>(self);
+            window.lost_(window.lost_data_);
+        },
+        this);
+}
+
 void Window::set_title(const std::string& title) {
     if (window_ != nullptr) {
         SDL_SetWindowTitle(window_, title.c_str());
@@ -271,6 +308,10 @@ void Window::close() {
     }
     renderer_ = nullptr;
     window_ = nullptr;
+    if (x11_ != nullptr) {
+        SDL_UnloadObject(x11_);
+        x11_ = nullptr;
+    }
 }
 
 }  // namespace host

@@ -51,6 +51,9 @@ class Window {
     // The picture on the screen, and its 4:3 size in the window; nullptr before the first.
     const pc::FrameSlot* shown() const;
     void shown_size(int& width, int& height) const;
+    // An X server that goes away ends pcrun from inside Xlib: lost(data) runs then, instead of
+    // Xlib's own exit, and must not return.
+    void when_display_lost(void (*lost)(void* data), void* data);
 
   private:
     void frame_colours(uint32_t* colours) const;
@@ -74,6 +77,9 @@ class Window {
     std::unique_ptr<pc::FrameSlot> frame_;
     SDL_Texture* notice_ = nullptr;  // the GPU path: the notice over the picture
     int notice_w_ = 0, notice_h_ = 0;
+    void* x11_ = nullptr;  // libX11, while it serves the display-lost handler
+    void (*lost_)(void*) = nullptr;
+    void* lost_data_ = nullptr;
 };
 
 }  // namespace host
