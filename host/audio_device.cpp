@@ -125,7 +125,20 @@ void AudioDevice::note_latency(const pc::SoundFormat& format, int waiting) {
 }
 
 void AudioDevice::callback(void* self, Uint8* out, int len) {
-    static_cast<AudioDevice*>(self)->fill(out, len);
+    auto& device = *static_cast<AudioDevice*>(self);
+    device.fill(out, len);
+    device.apply_volume(out, len);
+}
+
+void AudioDevice::apply_volume(Uint8* out, int len) const {
+    const int percent = volume_.load();
+    if (percent >= 100) {
+        return;
+    }
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    for (int i = 0; i < len / 2; ++i) {
+        samples[i] = static_cast<int16_t>(samples[i] * percent / 100);
+    }
 }
 
 void AudioDevice::fill(Uint8* out, int len) {

@@ -35,6 +35,8 @@ class AudioDevice {
     // Holds the device silent while a seek replaces the machine; released, it joins the new
     // machine's sound where it stands.
     void hold(bool held);
+    // 0 to 100: what the device plays, never what is recorded.
+    void set_volume(int percent) { volume_.store(percent); }
     AudioFigures figures();
 
   private:
@@ -47,6 +49,7 @@ class AudioDevice {
     void catch_up(const pc::SoundFormat& format);
     void note_latency(const pc::SoundFormat& format, int waiting);
     void attach_reader();
+    void apply_volume(Uint8* out, int len) const;
     int device_frame_bytes() const;
 
     SDL_AudioDeviceID device_ = 0;
@@ -57,6 +60,7 @@ class AudioDevice {
     // Paused or hurrying: silent after a fade, until real time comes back.
     bool quiet_ = false;
     std::atomic<int> underruns_{0};
+    std::atomic<int> volume_{100};
     std::vector<uint8_t> chunk_;
     AudioPacing pacing_;
     uint64_t taken_ = 0;   // bytes of the sound output before the reader's position

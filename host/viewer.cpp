@@ -14,9 +14,9 @@
 #include "pc/frame_ring.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
-#include "pc/scan_codes.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
+#include "pc/scan_codes.h"
 #include "pc/sound_output.h"
 
 namespace host {
@@ -32,6 +32,17 @@ constexpr const char* kEndedTitle =
 int pump_timeout_ms() {
     const int64_t ns = std::min(pc::ns_to_next_retrace() + kFrameSettleNs, kLongestPumpNs);
     return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
+}
+
+// Every key the viewer keeps, as F1 shows them over the picture.
+std::vector<std::string> help_lines() {
+    return {"Keys of the viewer (F1 hides this)",  "",
+            "Pause, Alt+P       pause / resume",   "Alt+.              one frame on, paused",
+            "Alt+F12 (held)     fast-forward",     "Ctrl+F11 / F12     slower / faster",
+            "Alt+Left / Right   10 s back / on",   "Alt+PgUp / PgDn    previous / next part",
+            "Alt+Up / Down      volume up / down", "Ctrl+F8            sound off / on",
+            "Ctrl+F5            screenshot",       "Ctrl+F6 / F7       record a WAV / a video",
+            "Alt+Enter          full screen",      "Ctrl+F9            quit"};
 }
 
 bool is_modifier(SDL_Scancode key) {
@@ -129,7 +140,8 @@ void Viewer::screenshot() {
 void Viewer::on_key(const SDL_KeyboardEvent& key) {
     const bool down = key.type == SDL_KEYDOWN;
     const bool fresh = down && !key.repeat;
-    const HostKey what = host_key(key.keysym.scancode, key.keysym.mod, down, transport_.hurrying());
+    const HostKey what =
+        host_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod, down, transport_.hurrying());
     switch (what) {
         case HostKey::machine:
             // A modifier alone is on its way to a host key (Alt+Left on the last screen).
@@ -158,6 +170,33 @@ void Viewer::on_key(const SDL_KeyboardEvent& key) {
             return;
         case HostKey::quit:
             quit_ = true;
+            return;
+        case HostKey::kept:
+            return;
+        case HostKey::mute:
+            if (fresh) {
+                transport_.toggle_mute();
+                audio_.set_volume(transport_.volume_percent());
+            }
+            return;
+        case HostKey::volume_down:
+        case HostKey::volume_up:
+            if (down) {
+                transport_.step_volume(what == HostKey::volume_up ? 1 : -1);
+                audio_.set_volume(transport_.volume_percent());
+            }
+            return;
+        case HostKey::slower:
+        case HostKey::faster:
+            if (fresh) {
+                transport_.step_speed(what == HostKey::faster ? 1 : -1);
+            }
+            return;
+        case HostKey::help:
+            if (fresh) {
+                help_ = !help_;
+                window_.set_overlay(help_ ? help_lines() : std::vector<std::string>{});
+            }
             return;
         case HostKey::pause:
             if (fresh) {

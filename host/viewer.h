@@ -67,6 +67,7 @@ class Viewer {
     bool key_pressed_ = false;  // a key meant for the machine went down
     bool quit_ = false;         // closed, or Ctrl+F9
     bool ended_ = false;        // the program has ended: its last screen stays
+    bool help_ = false;         // the keys are shown over the picture
     int64_t end_frame_ = -1;    // the run's last frame, once a run or a replay has shown it
     bool open_ = false;
 };

@@ -41,10 +41,21 @@ void Window::frame_colours(uint32_t* colours) const {
     }
 }
 
-// On the GPU the notice is a texture of its own over the picture, filled only while it shows.
+void Window::draw_texts(const std::optional<std::string>& notice, uint8_t* pixels, int pitch,
+                        int width, int height) const {
+    const uint8_t* font = pc::m().font_8x8;
+    if (!overlay_.empty()) {
+        draw_text_box(overlay_, TextPlace::top, font, pixels, pitch, width, height);
+    }
+    if (notice) {
+        draw_text_box({*notice}, TextPlace::bottom, font, pixels, pitch, width, height);
+    }
+}
+
+// On the GPU the texts are a texture of their own over the picture, filled only while shown.
 void Window::draw_notice_gpu(const SDL_Rect& dest) {
     const std::optional<std::string> text = notices_.take_for_drawing();
-    if (!text) {
+    if (!text && overlay_.empty()) {
         return;  // an expired notice is gone from this picture on
     }
     if (notice_ == nullptr || notice_w_ != dest.w || notice_h_ != dest.h) {
@@ -66,7 +77,7 @@ void Window::draw_notice_gpu(const SDL_Rect& dest) {
         return;
     }
     std::memset(pixels, 0, static_cast<size_t>(pitch) * dest.h);
-    draw_notice(*text, pc::m().font_8x8, static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
+    draw_texts(text, static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
     SDL_UnlockTexture(notice_);
     SDL_RenderCopy(renderer_, notice_, nullptr, &dest);
 }
@@ -110,16 +121,12 @@ void Window::present_software(const uint32_t* colours) {
                    static_cast<size_t>(dest.x) * surface->format->BytesPerPixel;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         sharp_scale(scale_, frame_->pixels, colours, origin, surface->pitch);
-        if (notice) {
-            draw_notice(*notice, pc::m().font_8x8, origin, surface->pitch, dest.w, dest.h);
-        }
+        draw_texts(notice, origin, surface->pitch, dest.w, dest.h);
     } else {
         staging_.resize(static_cast<size_t>(dest.w) * dest.h);
         auto* staging = reinterpret_cast<uint8_t*>(staging_.data());
         sharp_scale(scale_, frame_->pixels, colours, staging, dest.w * 4);
-        if (notice) {
-            draw_notice(*notice, pc::m().font_8x8, staging, dest.w * 4, dest.w, dest.h);
-        }
+        draw_texts(notice, staging, dest.w * 4, dest.w, dest.h);
         SDL_ConvertPixels(dest.w, dest.h, SDL_PIXELFORMAT_ARGB8888, staging_.data(), dest.w * 4,
                           format, origin, surface->pitch);
     }
@@ -222,6 +229,11 @@ std::string Window::open(const WindowSettings& settings) {
     choose_rendering();
     frame_ = std::make_unique<pc::FrameSlot>();
     return {};
+}
+
+void Window::set_overlay(const std::vector<std::string>& lines) {
+    overlay_ = lines;
+    redraw();
 }
 
 void Window::redraw() {

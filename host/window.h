@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class Window {
     ShownFrame show_newest();
     // The window was resized or uncovered: borders and all drawn again.
     void redraw();
+    // Lines over the top of the picture (the keys' help); none to take them away.
+    void set_overlay(const std::vector<std::string>& lines);
     void toggle_fullscreen();
     void set_title(const std::string& title);
     // The picture on the screen, and its 4:3 size in the window; nullptr before the first.
@@ -58,6 +61,8 @@ class Window {
   private:
     void frame_colours(uint32_t* colours) const;
     void draw_notice_gpu(const SDL_Rect& dest);
+    void draw_texts(const std::optional<std::string>& notice, uint8_t* pixels, int pitch, int width,
+                    int height) const;
     bool present_gpu(const uint32_t* colours);
     void present_software(const uint32_t* colours);
     void present();
@@ -77,6 +82,7 @@ class Window {
     std::unique_ptr<pc::FrameSlot> frame_;
     SDL_Texture* notice_ = nullptr;  // the GPU path: the notice over the picture
     int notice_w_ = 0, notice_h_ = 0;
+    std::vector<std::string> overlay_;
     void* x11_ = nullptr;  // libX11, while it serves the display-lost handler
     void (*lost_)(void*) = nullptr;
     void* lost_data_ = nullptr;

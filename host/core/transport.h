@@ -23,6 +23,9 @@ struct SeekRequest {
 
 inline constexpr int32_t kFastForwardRate = 64;  // eighths of real time: 8 times
 inline constexpr int64_t kSeekStepNs = 10 * 1000000000LL;
+// The speeds a step up or down goes through, in eighths of real time: a quarter to 8 times.
+inline constexpr int32_t kSpeedSteps[] = {2, 4, 8, 16, 32, 64};
+inline constexpr int kVolumeStepPercent = 10;
 
 class Transport {
   public:
@@ -33,6 +36,13 @@ class Transport {
     void step();
     // Fast-forward while held; a pause ends it.
     void hold_fast_forward(bool held);
+    // One step slower or faster (kSpeedSteps); real time is the middle.
+    void step_speed(int direction);
+    // The sound as the device plays it, never as it is recorded.
+    void toggle_mute();
+    void step_volume(int direction);
+    // What the audio device plays at, 0 to 100.
+    int volume_percent() const { return muted_ ? 0 : volume_; }
     void ask_seek(Seek seek);
     // The seeks asked for since the last call, added up; kind none when they cancel out.
     SeekRequest take_seek();
@@ -46,8 +56,13 @@ class Transport {
 
   private:
     Notices& notices_;
+    int32_t running_rate() const;
+
     bool paused_ = false;
     bool hurrying_ = false;
+    int speed_ = 2;  // the index in kSpeedSteps of the speed the run goes at
+    int volume_ = 100;
+    bool muted_ = false;
     SeekRequest seek_;
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 struct KeyCase {
     SDL_Scancode key;
+    SDL_Keycode character;
     Uint16 modifiers;
     bool down;
     bool hurrying;
@@ -23,34 +24,47 @@ struct KeyCase {
 TEST(HostKeys, OnlyAltCtrlAndPauseAreTheViewers) {
     using host::HostKey;
     const KeyCase cases[] = {
-        {SDL_SCANCODE_LEFT, KMOD_LALT, true, false, HostKey::seek_back},
-        {SDL_SCANCODE_RIGHT, KMOD_RALT, true, false, HostKey::seek_forward},
-        {SDL_SCANCODE_PAGEUP, KMOD_LALT, true, false, HostKey::previous_part},
-        {SDL_SCANCODE_PAGEDOWN, KMOD_LALT, false, false, HostKey::next_part},
-        {SDL_SCANCODE_RETURN, KMOD_LALT, true, false, HostKey::fullscreen},
-        {SDL_SCANCODE_P, KMOD_LALT, true, false, HostKey::pause},
-        {SDL_SCANCODE_PAUSE, KMOD_NONE, true, false, HostKey::pause},
-        {SDL_SCANCODE_PERIOD, KMOD_LALT, true, false, HostKey::step},
-        {SDL_SCANCODE_F12, KMOD_LALT, true, false, HostKey::fast_forward},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT, true, false, HostKey::seek_back},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RALT, true, false, HostKey::seek_forward},
+        {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LALT, true, false, HostKey::previous_part},
+        {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_LALT, false, false, HostKey::next_part},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true, false, HostKey::fullscreen},
+        {SDL_SCANCODE_UP, SDLK_UP, KMOD_LALT, true, false, HostKey::volume_up},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LALT, true, false, HostKey::volume_down},
+        {SDL_SCANCODE_P, SDLK_p, KMOD_LALT, true, false, HostKey::pause},
+        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, true, false, HostKey::pause},
+        {SDL_SCANCODE_PERIOD, SDLK_PERIOD, KMOD_LALT, true, false, HostKey::step},
+        // Dvorak: P prints where a US keyboard has R, and the US P key prints L.
+        {SDL_SCANCODE_R, SDLK_p, KMOD_LALT, true, false, HostKey::pause},
+        {SDL_SCANCODE_P, SDLK_l, KMOD_LALT, true, false, HostKey::machine},
+        // AZERTY: the period is a shifted key; the key where a US keyboard has it still steps.
+        {SDL_SCANCODE_PERIOD, SDLK_COLON, KMOD_LALT, true, false, HostKey::step},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT, true, false, HostKey::fast_forward},
         // Alt went up first: the release of F12 still ends the fast-forward...
-        {SDL_SCANCODE_F12, KMOD_NONE, false, true, HostKey::fast_forward},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, false, true, HostKey::fast_forward},
         // ...but without one held F12 is the machine's.
-        {SDL_SCANCODE_F12, KMOD_NONE, false, false, HostKey::machine},
-        {SDL_SCANCODE_F12, KMOD_NONE, true, false, HostKey::machine},
-        {SDL_SCANCODE_F5, KMOD_LCTRL, true, false, HostKey::screenshot},
-        {SDL_SCANCODE_F5, KMOD_LCTRL | KMOD_LALT, true, false, HostKey::screenshot},
-        {SDL_SCANCODE_F6, KMOD_RCTRL, true, false, HostKey::wav},
-        {SDL_SCANCODE_F7, KMOD_LCTRL, true, false, HostKey::video},
-        {SDL_SCANCODE_F9, KMOD_LCTRL, true, false, HostKey::quit},
-        {SDL_SCANCODE_F5, KMOD_LALT, true, false, HostKey::machine},
-        {SDL_SCANCODE_F10, KMOD_NONE, true, false, HostKey::machine},
-        {SDL_SCANCODE_ESCAPE, KMOD_NONE, true, false, HostKey::machine},
-        {SDL_SCANCODE_LEFT, KMOD_NONE, true, false, HostKey::machine},
-        {SDL_SCANCODE_RETURN, KMOD_NONE, true, false, HostKey::machine},
-        {SDL_SCANCODE_P, KMOD_LSHIFT, true, false, HostKey::machine},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, false, false, HostKey::machine},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, true, false, HostKey::help},
+        {SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL, true, false, HostKey::screenshot},
+        {SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL | KMOD_LALT, true, false, HostKey::screenshot},
+        {SDL_SCANCODE_F6, SDLK_F6, KMOD_RCTRL, true, false, HostKey::wav},
+        {SDL_SCANCODE_F7, SDLK_F7, KMOD_LCTRL, true, false, HostKey::video},
+        {SDL_SCANCODE_F8, SDLK_F8, KMOD_LCTRL, true, false, HostKey::mute},
+        {SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL, true, false, HostKey::quit},
+        // Ctrl+F10 would reach a program as F10 and end the show: kept from the machine.
+        {SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, true, false, HostKey::kept},
+        {SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, true, false, HostKey::slower},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL, true, false, HostKey::faster},
+        {SDL_SCANCODE_F5, SDLK_F5, KMOD_LALT, true, false, HostKey::machine},
+        {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, true, false, HostKey::machine},
+        {SDL_SCANCODE_P, SDLK_p, KMOD_LSHIFT, true, false, HostKey::machine},
     };
     for (const KeyCase& c : cases) {
-        EXPECT_EQ(host::host_key(c.key, c.modifiers, c.down, c.hurrying), c.want)
+        EXPECT_EQ(host::host_key(c.key, c.character, c.modifiers, c.down, c.hurrying), c.want)
             << SDL_GetScancodeName(c.key) << " with modifiers " << c.modifiers;
     }
     EXPECT_EQ(host::seek_of(host::HostKey::seek_back), host::Seek::back);
@@ -195,6 +209,28 @@ TEST_F(TransportTest, AHeldFastForwardOutlivesASeek) {
     EXPECT_EQ(pc::clock_rate(), host::kFastForwardRate);
     transport.hold_fast_forward(false);
     EXPECT_EQ(pc::clock_rate(), pc::kRealTimeRate);
+}
+
+TEST_F(TransportTest, SpeedStepsVolumeAndMute) {
+    transport.step_speed(1);
+    EXPECT_EQ(pc::clock_rate(), 2 * pc::kRealTimeRate);
+    EXPECT_EQ(transport.title(), "Korvelta at 2x");
+    // A held fast-forward ends at the speed stepped to, not at real time.
+    transport.hold_fast_forward(true);
+    transport.hold_fast_forward(false);
+    EXPECT_EQ(pc::clock_rate(), 2 * pc::kRealTimeRate);
+    for (int i = 0; i < 9; ++i) {
+        transport.step_speed(-1);
+    }
+    EXPECT_EQ(pc::clock_rate(), host::kSpeedSteps[0]);
+    transport.step_speed(2);
+    EXPECT_EQ(pc::clock_rate(), pc::kRealTimeRate);
+    transport.step_volume(-1);
+    EXPECT_EQ(transport.volume_percent(), 100 - host::kVolumeStepPercent);
+    transport.toggle_mute();
+    EXPECT_EQ(transport.volume_percent(), 0);
+    transport.step_volume(1);  // a volume key brings the sound back
+    EXPECT_EQ(transport.volume_percent(), 100);
 }
 
 TEST_F(TransportTest, PressesAddUpAndAreTakenOnce) {
