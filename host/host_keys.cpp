@@ -11,6 +11,9 @@ HostKey by_character(SDL_Scancode key, SDL_Keycode character) {
     if (character == SDLK_PERIOD) {
         return HostKey::step;
     }
+    if (character == SDLK_o) {
+        return HostKey::display;
+    }
     const bool letter_or_digit = (character >= SDLK_a && character <= SDLK_z) ||
                                  (character >= SDLK_0 && character <= SDLK_9);
     if (key == SDL_SCANCODE_PERIOD && !letter_or_digit) {

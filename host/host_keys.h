@@ -25,6 +25,7 @@ enum class HostKey : uint8_t {
     volume_down,    // Alt+Down
     volume_up,      // Alt+Up
     help,           // F1: the keys, over the picture
+    display,        // Alt+O: where the run is, over the picture
     pause,          // Pause, Alt+P
     step,           // Alt+. (period): one frame on, while paused
     fast_forward,   // Alt+F12, while held

@@ -22,6 +22,7 @@
 namespace host {
 namespace {
 constexpr int kExitDisplayLost = 1;
+constexpr auto kDisplayAfterChange = std::chrono::seconds(3);
 // The loop wakes just after each retrace, when the new frame is there, and no more often.
 constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
 constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
@@ -36,13 +37,21 @@ int pump_timeout_ms() {
 
 // Every key the viewer keeps, as F1 shows them over the picture.
 std::vector<std::string> help_lines() {
-    return {"Keys of the viewer (F1 hides this)",  "",
-            "Pause, Alt+P       pause / resume",   "Alt+.              one frame on, paused",
-            "Alt+F12 (held)     fast-forward",     "Ctrl+F11 / F12     slower / faster",
-            "Alt+Left / Right   10 s back / on",   "Alt+PgUp / PgDn    previous / next part",
-            "Alt+Up / Down      volume up / down", "Ctrl+F8            sound off / on",
-            "Ctrl+F5            screenshot",       "Ctrl+F6 / F7       record a WAV / a video",
-            "Alt+Enter          full screen",      "Ctrl+F9            quit"};
+    return {"Keys of the viewer (F1 hides this)",
+            "",
+            "Pause, Alt+P       pause / resume",
+            "Alt+.              one frame on, paused",
+            "Alt+F12 (held)     fast-forward",
+            "Ctrl+F11 / F12     slower / faster",
+            "Alt+Left / Right   10 s back / on",
+            "Alt+PgUp / PgDn    previous / next part",
+            "Alt+O              where the run is",
+            "Alt+Up / Down      volume up / down",
+            "Ctrl+F8            sound off / on",
+            "Ctrl+F5            screenshot",
+            "Ctrl+F6 / F7       record a WAV / a video",
+            "Alt+Enter          full screen",
+            "Ctrl+F9            quit"};
 }
 
 bool is_modifier(SDL_Scancode key) {
@@ -76,6 +85,8 @@ Viewer::~Viewer() {
 
 std::string Viewer::open() {
     const Options& options = run_.options;
+    // It forks: before the window and the device start threads of their own.
+    survey_.start(run_.spec);
     const std::string window_error = window_.open({options.fullscreen, options.scale, "Korvelta"});
     if (!window_error.empty()) {
         return window_error;
@@ -195,7 +206,11 @@ void Viewer::on_key(const SDL_KeyboardEvent& key) {
         case HostKey::help:
             if (fresh) {
                 help_ = !help_;
-                window_.set_overlay(help_ ? help_lines() : std::vector<std::string>{});
+            }
+            return;
+        case HostKey::display:
+            if (fresh) {
+                display_held_ = !display_held_;
             }
             return;
         case HostKey::pause:
@@ -251,11 +266,55 @@ bool Viewer::pump(int timeout_ms) {
         title_ = title;
         window_.set_title(title);
     }
+    show_place();
     const ShownFrame shown = window_.show_newest();
     if (shown.fresh) {
         journal_.note_frame(shown.number, shown.hash);
     }
     return !quit_;
+}
+
+RunPlace Viewer::place() const {
+    const pc::Machine& mach = pc::m();
+    RunPlace place;
+    place.frame = std::max<int64_t>(0, mach.clock.last_frame.load());
+    const int32_t count = std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts);
+    place.part = count - 1;
+    if (count > 0) {
+        const pc::ProgramStart& start = mach.program_starts.starts[count - 1];
+        place.part_file = std::string(start.name, strnlen(start.name, sizeof start.name));
+    }
+    place.parts = count;
+    if (surveyed_) {
+        place.parts = std::max(count, static_cast<int32_t>(surveyed_->chapters.size()));
+        place.end_frame = surveyed_->last_frame;
+        for (const Chapter& c : surveyed_->chapters) {
+            place.part_frames.push_back(c.frame);
+        }
+    }
+    place.recording = captures_.recording() || run_.outputs.recording;
+    return place;
+}
+
+// The keys' help when asked for; else where the run is, held by Alt+O or for a while after a
+// seek or a new part.
+void Viewer::show_place() {
+    if (!surveyed_ && survey_.running()) {
+        surveyed_ = survey_.result(false);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const int32_t starts = pc::m().program_starts.count.load();
+    if (starts != starts_seen_) {
+        starts_seen_ = starts;
+        display_until_ = now + kDisplayAfterChange;
+    }
+    if (help_) {
+        window_.set_overlay(help_lines());
+    } else if (display_held_ || now < display_until_) {
+        window_.set_overlay(on_screen_display(place()));
+    } else {
+        window_.set_overlay({});
+    }
 }
 
 // Inside Xlib, on the window's thread: nothing of the display may be touched any more. The
@@ -331,6 +390,7 @@ void Viewer::announce_seek(int64_t began) {
     check_replay(frame);
     const std::string place = seek_place_text(frame);
     notices_.post(place);
+    display_until_ = std::chrono::steady_clock::now() + kDisplayAfterChange;
     if (run_.options.stats) {
         std::fprintf(stderr, "pcrun: seek to %s in %.1f ms\n", place.c_str(),
                      static_cast<double>(host_ns() - began) / pc::kNsPerMillisecond);

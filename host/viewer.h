@@ -7,12 +7,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/audio_device.h"
 #include "host/core/key_journal.h"
 #include "host/core/notices.h"
+#include "host/core/on_screen_display.h"
+#include "host/core/survey.h"
 #include "host/core/transport.h"
 #include "host/host_keys.h"
 #include "host/retrace_watch.h"
@@ -52,6 +56,8 @@ class Viewer {
     void stop_recordings_for_seek();
     void check_replay(int64_t frame);
     [[noreturn]] void lose_display();
+    void show_place();
+    RunPlace place() const;
     void announce_seek(int64_t began);
 
     Run& run_;
@@ -64,11 +70,16 @@ class Viewer {
     RetraceWatch watch_;
     WindowCaptures captures_;
     std::string title_;
-    bool key_pressed_ = false;  // a key meant for the machine went down
-    bool quit_ = false;         // closed, or Ctrl+F9
-    bool ended_ = false;        // the program has ended: its last screen stays
-    bool help_ = false;         // the keys are shown over the picture
-    int64_t end_frame_ = -1;    // the run's last frame, once a run or a replay has shown it
+    bool key_pressed_ = false;   // a key meant for the machine went down
+    bool quit_ = false;          // closed, or Ctrl+F9
+    bool ended_ = false;         // the program has ended: its last screen stays
+    bool help_ = false;          // the keys are shown over the picture
+    bool display_held_ = false;  // where the run is stays shown (Alt+O)
+    std::chrono::steady_clock::time_point display_until_;  // shown a while after a change
+    int32_t starts_seen_ = 0;                              // program starts the display knows
+    Survey survey_;  // the straight run, for the show's length and its parts
+    std::optional<RunSurvey> surveyed_;
+    int64_t end_frame_ = -1;  // the run's last frame, once a run or a replay has shown it
     bool open_ = false;
 };
 

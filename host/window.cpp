@@ -164,7 +164,8 @@ ShownFrame Window::show_newest() {
         shown_hash_ = hash;
         taken = {shown_, hash, true};
     }
-    if (changed || (shown_ >= 0 && notices_.due())) {
+    if (changed || (shown_ >= 0 && (notices_.due() || overlay_due_))) {
+        overlay_due_ = false;
         present();
     }
     return taken;
@@ -232,8 +233,10 @@ std::string Window::open(const WindowSettings& settings) {
 }
 
 void Window::set_overlay(const std::vector<std::string>& lines) {
-    overlay_ = lines;
-    redraw();
+    if (lines != overlay_) {
+        overlay_ = lines;
+        overlay_due_ = true;
+    }
 }
 
 void Window::redraw() {

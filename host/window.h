@@ -47,7 +47,8 @@ class Window {
     ShownFrame show_newest();
     // The window was resized or uncovered: borders and all drawn again.
     void redraw();
-    // Lines over the top of the picture (the keys' help); none to take them away.
+    // Lines over the top of the picture (the keys' help, where the run is); none to take them
+    // away. Drawn at the next frame shown.
     void set_overlay(const std::vector<std::string>& lines);
     void toggle_fullscreen();
     void set_title(const std::string& title);
@@ -83,7 +84,8 @@ class Window {
     SDL_Texture* notice_ = nullptr;  // the GPU path: the notice over the picture
     int notice_w_ = 0, notice_h_ = 0;
     std::vector<std::string> overlay_;
-    void* x11_ = nullptr;  // libX11, while it serves the display-lost handler
+    bool overlay_due_ = false;  // changed since the picture was last presented
+    void* x11_ = nullptr;       // libX11, while it serves the display-lost handler
     void (*lost_)(void*) = nullptr;
     void* lost_data_ = nullptr;
 };

@@ -32,6 +32,7 @@ class WindowCaptures {
     // A seek or the end of the run: a capture still going is closed whole and said where it
     // went.
     void stop_all();
+    bool recording() const { return wav_ != nullptr || video_ != nullptr; }
 
   private:
     void say(const std::string& text);

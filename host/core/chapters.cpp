@@ -7,6 +7,7 @@
 
 #include "pc/clock.h"
 #include "pc/printable.h"
+#include "show_slots.h"
 
 namespace host {
 namespace {
@@ -19,6 +20,15 @@ std::string frame_time_text(int64_t frame) {
     std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(centis / 6000),
                   static_cast<long long>(centis / 100 % 60), static_cast<long long>(centis % 100));
     return text;
+}
+
+std::string part_name(const std::string& file_name) {
+    for (const show_slots::Slot& slot : show_slots::kPrograms) {
+        if (strcasecmp(slot.file, file_name.c_str()) == 0) {
+            return slot.name;
+        }
+    }
+    return {};
 }
 
 std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count) {

@@ -22,6 +22,8 @@ struct RunSurvey {
 
 // A frame's machine time as a person reads it: "m:ss.cc".
 std::string frame_time_text(int64_t frame);
+// What a program of the show shows, in words ("Credits scroller"); empty for another file.
+std::string part_name(const std::string& file_name);
 
 std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count);
 // One line per chapter: its name, first frame and time.

@@ -1,8 +1,11 @@
 #include "host/core/survey.h"
 
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +18,6 @@
 #include "pc/machine.h"
 
 namespace host {
-namespace {
 namespace fs = std::filesystem;
 
 // What the straight run writes (the loader's card record when there is none) goes to a
@@ -50,6 +52,7 @@ class SurveyWriteDir {
     std::string path_;
 };
 
+namespace {
 bool write_all(int fd, const void* from, size_t bytes) {
     const auto* at = static_cast<const char*>(from);
     while (bytes > 0) {
@@ -106,36 +109,81 @@ bool read_all(int fd, void* to, size_t bytes) {
 }
 }  // namespace
 
-std::optional<RunSurvey> survey_run(const RunSpec& spec) {
-    const SurveyWriteDir write_dir;
+Survey::Survey() = default;
+
+Survey::~Survey() {
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (report_ >= 0) {
+        close(report_);
+    }
+}
+
+bool Survey::start(const RunSpec& spec) {
+    write_dir_ = std::make_unique<SurveyWriteDir>();
     int pipe_fds[2];
-    if (write_dir.path().empty() || pipe(pipe_fds) != 0) {
-        return std::nullopt;
+    if (write_dir_->path().empty() || pipe(pipe_fds) != 0) {
+        return false;
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t owner = getpid();
+    child_ = fork();
+    if (child_ == 0) {
         close(pipe_fds[0]);
-        straight_run(spec, write_dir.path(), pipe_fds[1]);
+        // It serves this pcrun only: it ends with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != owner) {
+            _exit(kExitHostFailure);
+        }
+        straight_run(spec, write_dir_->path(), pipe_fds[1]);
     }
     close(pipe_fds[1]);
+    report_ = pipe_fds[0];
+    return child_ > 0;
+}
+
+std::optional<RunSurvey> Survey::result(bool wait) {
+    if (child_ <= 0 || report_ < 0) {
+        return std::nullopt;
+    }
+    if (!wait) {
+        pollfd ready{report_, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0) {
+            return std::nullopt;
+        }
+    }
     int64_t header[2] = {};
     std::vector<pc::ProgramStart> starts;
-    bool ok = child > 0 && read_all(pipe_fds[0], header, sizeof header) && header[0] >= 0 &&
+    bool ok = read_all(report_, header, sizeof header) && header[0] >= 0 &&
               header[0] <= pc::kMaxProgramStarts;
     if (ok) {
         starts.resize(static_cast<size_t>(header[0]));
-        ok = read_all(pipe_fds[0], starts.data(), sizeof(pc::ProgramStart) * starts.size());
+        ok = read_all(report_, starts.data(), sizeof(pc::ProgramStart) * starts.size());
     }
-    close(pipe_fds[0]);
-    if (child > 0) {
-        waitpid(child, nullptr, 0);
-    }
+    close(report_);
+    report_ = -1;
+    waitpid(child_, nullptr, 0);
+    child_ = 0;
+    write_dir_.reset();
     if (!ok) {
         return std::nullopt;
     }
     return RunSurvey{chapters_of(starts.data(), starts.size()), header[1]};
+}
+
+bool Survey::running() const {
+    return child_ > 0;
+}
+
+std::optional<RunSurvey> survey_run(const RunSpec& spec) {
+    Survey survey;
+    if (!survey.start(spec)) {
+        return std::nullopt;
+    }
+    return survey.result(true);
 }
 
 }  // namespace host
