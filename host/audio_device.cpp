@@ -181,7 +181,10 @@ void AudioDevice::fill(Uint8* out, int len) {
         discard(surplus);
         waiting -= surplus;
     }
-    note_latency(format, waiting);
+    // Once the music has ended the newest sample only grows older: nothing to measure.
+    if (!pc::m().sound.ended.load()) {
+        note_latency(format, waiting);
+    }
     const int got = SDL_AudioStreamGet(stream_, out, len);
     if (quiet_) {
         ramp(out, got, true);
@@ -261,6 +264,7 @@ AudioFigures AudioDevice::figures() {
         SDL_LockAudioDevice(device_);
     }
     figures.underruns = underruns_.load();
+    figures.latency_p50_ms = latency_percentile(latency_, 0.5);
     figures.latency_p99_ms = latency_percentile(latency_, 0.99);
     figures.dropped_ms =
         have_.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(dropped_) / have_.freq;

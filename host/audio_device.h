@@ -17,7 +17,8 @@ namespace host {
 // Figures for the closing report.
 struct AudioFigures {
     int underruns = 0;            // periods the device asked for that were not there, once playing
-    double latency_p99_ms = 0.0;  // from the mixer to the device, 99th percentile
+    double latency_p50_ms = 0.0;  // from the mixer to the device, median
+    double latency_p99_ms = 0.0;  // and 99th percentile
     double dropped_ms = 0.0;      // sound dropped because the device drained slower than real time
 };
 

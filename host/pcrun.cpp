@@ -256,17 +256,19 @@ StageEnd run_program(Run& run, Viewer* viewer, SignalWatch& signals) {
 
 void print_stats(Viewer* viewer) {
     const pc::Machine& mach = pc::m();
-    const int64_t frames = mach.frames.written.load();
+    Viewer::FrameFigures frames{mach.frames.written.load(), mach.clock.frames_missed.load()};
+    if (viewer != nullptr) {
+        frames = viewer->frame_figures();
+    }
     std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
-                 static_cast<long long>(frames),
-                 static_cast<long long>(mach.clock.frames_missed.load()),
+                 static_cast<long long>(frames.published), static_cast<long long>(frames.missed),
                  static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
     if (viewer != nullptr) {
         const host::AudioFigures audio = viewer->audio_figures();
         std::fprintf(stderr,
-                     ", %d audio underruns, audio latency %.1f ms at the 99th percentile, "
-                     "%.0f ms of sound dropped",
-                     audio.underruns, audio.latency_p99_ms, audio.dropped_ms);
+                     ", %d audio underruns, audio latency %.1f ms median and %.1f ms at the 99th "
+                     "percentile, %.0f ms of sound dropped",
+                     audio.underruns, audio.latency_p50_ms, audio.latency_p99_ms, audio.dropped_ms);
     }
     std::fputc('\n', stderr);
 }

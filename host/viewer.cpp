@@ -348,13 +348,21 @@ void Viewer::stop_recordings_for_seek() {
     notices_.post("Recording stopped for the seek");
 }
 
+Viewer::FrameFigures Viewer::frame_figures() const {
+    const pc::Machine& mach = pc::m();
+    return {earlier_machines_.published + mach.frames.written.load() - live_from_,
+            earlier_machines_.missed + mach.clock.frames_missed.load()};
+}
+
 // Every thread that reads the machine is held while the core replaces it.
 Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
+    earlier_machines_ = frame_figures();
     stop_recordings_for_seek();
     watch_.stop();
     audio_.hold(true);
     const ReplayOutcome outcome = replay_to(run_.spec, run_.program, journal_, target, answer_waits,
                                             [this] { return signals_.caught(); });
+    live_from_ = pc::machine() != nullptr ? pc::m().frames.written.load() : 0;
     if (outcome.how == Replayed::reached) {
         pc::turn_to_real_time();
         transport_.apply_to_clock();

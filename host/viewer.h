@@ -45,6 +45,12 @@ class Viewer {
     // Captures closed whole, the device and the window gone.
     void close();
     AudioFigures audio_figures() { return audio_.figures(); }
+    // Frames shown live and retraces missed, over every machine of the run (a seek makes one).
+    struct FrameFigures {
+        int64_t published = 0;
+        int64_t missed = 0;
+    };
+    FrameFigures frame_figures() const;
 
   private:
     bool pump(int timeout_ms);
@@ -77,7 +83,9 @@ class Viewer {
     bool display_held_ = false;  // where the run is stays shown (Alt+O)
     std::chrono::steady_clock::time_point display_until_;  // shown a while after a change
     int32_t starts_seen_ = 0;                              // program starts the display knows
-    Survey survey_;  // the straight run, for the show's length and its parts
+    FrameFigures earlier_machines_;  // what the machines before this one counted
+    int64_t live_from_ = 0;          // frames this machine published before it went live
+    Survey survey_;                  // the straight run, for the show's length and its parts
     std::optional<RunSurvey> surveyed_;
     int64_t end_frame_ = -1;  // the run's last frame, once a run or a replay has shown it
     bool open_ = false;
