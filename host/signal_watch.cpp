@@ -32,10 +32,10 @@ SignalWatch::~SignalWatch() {
 
 int SignalWatch::caught() {
     signalfd_siginfo info{};
-    while (caught_ == 0 && fd_ >= 0 && read(fd_, &info, sizeof info) == sizeof info) {
-        caught_ = static_cast<int>(info.ssi_signo);
+    while (caught_.load() == 0 && fd_ >= 0 && read(fd_, &info, sizeof info) == sizeof info) {
+        caught_.store(static_cast<int>(info.ssi_signo));
     }
-    return caught_;
+    return caught_.load();
 }
 
 }  // namespace host

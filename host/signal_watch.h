@@ -3,6 +3,8 @@
 // runs half-way through anything. The programs pcrun starts take them as usual.
 #pragma once
 
+#include <atomic>
+
 namespace host {
 
 class SignalWatch {
@@ -18,7 +20,7 @@ class SignalWatch {
 
   private:
     int fd_ = -1;
-    int caught_ = 0;
+    std::atomic<int> caught_{0};  // the viewer's thread and a seek's both look
 };
 
 }  // namespace host

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "host/capture_dir.h"
 #include "host/core/chapters.h"
@@ -23,6 +25,8 @@ namespace host {
 namespace {
 constexpr int kExitDisplayLost = 1;
 constexpr auto kDisplayAfterChange = std::chrono::seconds(3);
+constexpr int kSeekingPumpMs = 15;
+constexpr int kAbandonedReplay = -1;  // the viewer quit while a seek replayed
 // The loop wakes just after each retrace, when the new frame is there, and no more often.
 constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
 constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
@@ -354,14 +358,66 @@ Viewer::FrameFigures Viewer::frame_figures() const {
             earlier_machines_.missed + mach.clock.frames_missed.load()};
 }
 
+// The replay runs on a thread of its own while the window goes on: it shows the picture it
+// has with "Seeking", takes more seeks (they add up), full screen and quit, and passes nothing
+// to the machine, which is being replaced.
+ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer_waits) {
+    Replay replay;
+    const std::string error = replay.start(run_.spec, run_.program, journal_, target, answer_waits);
+    if (!error.empty()) {
+        return {Replayed::failed, error};
+    }
+    std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
+    Replayed how = Replayed::failed;
+    std::thread replaying([&] {
+        how = replay.wait(run_.program, [&] {
+            const int signal = signals_.caught();
+            return signal != 0 ? signal : abandoned.load() ? kAbandonedReplay : 0;
+        });
+        done.store(true);
+    });
+    notices_.post("Seeking");
+    while (!done.load()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kSeekingPumpMs)) {
+            do {
+                if (e.type == SDL_QUIT) {
+                    quit_ = true;
+                } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+                    const HostKey what = host_key(e.key.keysym.scancode, e.key.keysym.sym,
+                                                  e.key.keysym.mod, true, false);
+                    if (what == HostKey::quit) {
+                        quit_ = true;
+                    } else if (what == HostKey::fullscreen) {
+                        window_.toggle_fullscreen();
+                    } else if (seek_of(what) != Seek::none) {
+                        transport_.ask_seek(seek_of(what));
+                    }
+                } else if (e.type == SDL_WINDOWEVENT) {
+                    window_.redraw();
+                }
+            } while (SDL_PollEvent(&e));
+        }
+        abandoned.store(quit_);
+        if (notices_.due()) {
+            window_.redraw();
+        }
+    }
+    replaying.join();
+    if (how == Replayed::reached) {
+        journal_.add_answers(pc::replay_answers());
+    }
+    return {how, {}};
+}
+
 // Every thread that reads the machine is held while the core replaces it.
 Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
     earlier_machines_ = frame_figures();
     stop_recordings_for_seek();
     watch_.stop();
     audio_.hold(true);
-    const ReplayOutcome outcome = replay_to(run_.spec, run_.program, journal_, target, answer_waits,
-                                            [this] { return signals_.caught(); });
+    const ReplayOutcome outcome = replay_while_showing(target, answer_waits);
     live_from_ = pc::machine() != nullptr ? pc::m().frames.written.load() : 0;
     if (outcome.how == Replayed::reached) {
         pc::turn_to_real_time();
@@ -418,6 +474,9 @@ void Viewer::seek(const SeekRequest& how) {
         return;
     }
     Replayed done = replay(target, false);
+    if (quit_) {
+        return;  // quit always wins: no way back to where the run was
+    }
     const bool no_start = done == Replayed::reached && target.start_index >= 0 &&
                           pc::m().program_starts.count.load() <= target.start_index;
     if (done == Replayed::run_ended || no_start) {

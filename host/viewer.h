@@ -59,6 +59,7 @@ class Viewer {
     void screenshot();
     void seek(const SeekRequest& how);
     Replayed replay(const SeekTarget& target, bool answer_waits);
+    ReplayOutcome replay_while_showing(const SeekTarget& target, bool answer_waits);
     void stop_recordings_for_seek();
     void check_replay(int64_t frame);
     [[noreturn]] void lose_display();

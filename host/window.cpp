@@ -43,7 +43,7 @@ void Window::frame_colours(uint32_t* colours) const {
 
 void Window::draw_texts(const std::optional<std::string>& notice, uint8_t* pixels, int pitch,
                         int width, int height) const {
-    const uint8_t* font = pc::m().font_8x8;
+    const uint8_t* font = font_.data();
     if (!overlay_.empty()) {
         draw_text_box(overlay_, TextPlace::top, font, pixels, pitch, width, height);
     }
@@ -229,6 +229,7 @@ std::string Window::open(const WindowSettings& settings) {
     fullscreen_ = settings.fullscreen;
     choose_rendering();
     frame_ = std::make_unique<pc::FrameSlot>();
+    std::memcpy(font_.data(), pc::m().font_8x8, font_.size());
     return {};
 }
 

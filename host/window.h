@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ class Window {
     SDL_Texture* notice_ = nullptr;  // the GPU path: the notice over the picture
     int notice_w_ = 0, notice_h_ = 0;
     std::vector<std::string> overlay_;
+    // The machine's 8x8 font, its own copy: the texts are drawn while a seek replaces the
+    // machine.
+    std::array<uint8_t, sizeof pc::Machine::font_8x8> font_{};
     bool overlay_due_ = false;  // changed since the picture was last presented
     void* x11_ = nullptr;       // libX11, while it serves the display-lost handler
     void (*lost_)(void*) = nullptr;

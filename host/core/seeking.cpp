@@ -59,8 +59,11 @@ SeekTarget seek_target(const SeekRequest& seek, int64_t live_frame, const pc::Pr
     return {};
 }
 
-ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
-                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal) {
+Replay::Replay() = default;
+Replay::~Replay() = default;
+
+std::string Replay::start(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
+                          const SeekTarget& target, bool answer_waits) {
     program.stop();
     const int64_t until_ns = target.frame >= 0
                                  ? pc::retrace_time_ns(target.frame)
@@ -71,36 +74,46 @@ ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& jo
     config.virtual_time = 1;
     const BringUpFailure failure = create_run_machine(config, spec.keys);
     if (failure.exit_code != 0) {
-        return {Replayed::failed, failure.message};
+        return failure.message;
     }
     script_the_journal(pc::m().script, journal.keys());
     pc::begin_replay({until_ns, target.start_index, answer_waits});
     power_on_machine();
-    ReplayOutcome outcome{Replayed::reached, {}};
-    {
-        // Only the target is shown: the frames on the way there are taken and dropped.
-        FrameDrain drain;
-        outcome.error = program.start(spec.program);
-        if (!outcome.error.empty()) {
-            return {Replayed::failed, outcome.error};
+    // Only the target is shown: the frames on the way there are taken and dropped.
+    drain_ = std::make_unique<FrameDrain>();
+    return program.start(spec.program);
+}
+
+Replayed Replay::wait(ProgramRun& program, const SignalCheck& signal) {
+    Replayed how = Replayed::reached;
+    pc::ClockState& clock = pc::m().clock;
+    for (;;) {
+        const uint32_t seen = pc::wake_sequence(clock.moved);
+        if (pc::replay_reached()) {
+            break;
         }
-        pc::ClockState& clock = pc::m().clock;
-        for (;;) {
-            const uint32_t seen = pc::wake_sequence(clock.moved);
-            if (pc::replay_reached()) {
-                break;
-            }
-            if (program.poll().has_value() || signal() != 0) {
-                outcome.how = Replayed::run_ended;
-                break;
-            }
-            pc::wait_wake(clock.moved, seen, kReplayPollNs);
+        if (program.poll().has_value() || signal() != 0) {
+            how = Replayed::run_ended;
+            break;
         }
+        pc::wait_wake(clock.moved, seen, kReplayPollNs);
     }
-    if (outcome.how == Replayed::reached) {
+    drain_.reset();
+    return how;
+}
+
+ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
+                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal) {
+    Replay replay;
+    const std::string error = replay.start(spec, program, journal, target, answer_waits);
+    if (!error.empty()) {
+        return {Replayed::failed, error};
+    }
+    const Replayed how = replay.wait(program, signal);
+    if (how == Replayed::reached) {
         journal.add_answers(pc::replay_answers());
     }
-    return outcome;
+    return {how, {}};
 }
 
 std::string seek_place_text(int64_t frame) {

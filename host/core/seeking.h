@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/core/key_journal.h"
@@ -37,6 +38,29 @@ enum class Replayed { reached, run_ended, failed };
 struct ReplayOutcome {
     Replayed how = Replayed::failed;
     std::string error;  // failed: why
+};
+
+class FrameDrain;
+
+// A replay in two steps, so that a front end can go on while it runs: start on the thread
+// that owns the run's program (a program started from a thread that ends would end with it),
+// wait on any.
+class Replay {
+  public:
+    Replay();
+    ~Replay();
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    // Ends the program, lets go of the old machine, makes a new one and starts the program on
+    // it; an error text when it could not.
+    std::string start(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
+                      const SeekTarget& target, bool answer_waits);
+    // Until the replay reaches its target, or the run ends before it (or signal says to stop).
+    Replayed wait(ProgramRun& program, const SignalCheck& signal);
+
+  private:
+    std::unique_ptr<FrameDrain> drain_;
 };
 
 // Ends the program, lets go of the old machine and replays the run on a new one in virtual
