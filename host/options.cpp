@@ -101,9 +101,9 @@ bool parse_time_of_day(const std::string& text, int64_t& ns) {
 // Every option that takes the next word as its value; the parser below and korvelta both go
 // by it.
 constexpr const char* kOptionsWithValues[] = {
-    "-C",     "--dir",      "--record",      "--video",       "--video-size", "--frame-log",
-    "--wav",  "--keys",     "--sound",       "--cpu",         "--adapter",    "--time",
-    "--hold", "--start-at", "--max-seconds", "--capture-dir", "--scale",
+    "-C",     "--dir",      "--record", "--video",       "--video-size",  "--frame-log",
+    "--wav",  "--keys",     "--sound",  "--cpu",         "--adapter",     "--time",
+    "--hold", "--start-at", "--until",  "--max-seconds", "--capture-dir", "--scale",
 };
 
 }  // namespace
@@ -145,6 +145,9 @@ std::string usage_text() {
            "                       (default 5)\n"
            "  --start-at WHEN      start at 83.5 (seconds), 1:23.5, @FRAME, or a program's file\n"
            "                       name such as korvel17.dat (its first frame in the run)\n"
+           "  --until WHEN         headless: end every output there (the forms of --start-at; a\n"
+           "                       program's name ends the span where that program starts), with\n"
+           "                       no last screen held\n"
            "  --chapters           print the programs a straight run starts, with first frame\n"
            "                       and time, and exit\n"
            "  --fullscreen, --scale N  full screen, or a 320N x 240N window (default 3; lowered\n"
@@ -219,6 +222,11 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             err = value(a, v);
             if (err.empty()) {
                 err = parse_start_point(v, o.start_at);
+            }
+        } else if (a == "--until") {
+            err = value(a, v);
+            if (err.empty()) {
+                err = parse_start_point(v, o.until, a);
             }
         } else if (a == "--console") {
             o.console = true;

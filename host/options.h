@@ -33,6 +33,7 @@ struct Options {
     bool stats = false;
     int64_t hold_ns = 5 * 1000000000LL;  // headless: the last screen stays this long
     StartPoint start_at;
+    StartPoint until;  // headless: the outputs end where this span ends
     bool chapters = false;
     bool console = false;
 };

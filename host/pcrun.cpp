@@ -27,6 +27,7 @@
 #include "host/viewer.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/replay.h"
 
 namespace host {
 namespace {
@@ -57,6 +58,9 @@ const char* chapters_ignores(const Options& options) {
     }
     if (options.start_at.set) {
         return "--start-at";
+    }
+    if (options.until.set) {
+        return "--until";
     }
     if (!options.record_dir.empty()) {
         return "--record";
@@ -92,6 +96,10 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
     if (options.show_options_with_values) {
         std::fputs(host::options_with_values_text().c_str(), stdout);
         return 0;
+    }
+    if (options.until.set && !options.headless) {
+        std::fprintf(stderr, "pcrun: --until ends the outputs of a headless run: add --headless\n");
+        return kExitUsage;
     }
     if (const char* ignored = chapters_ignores(options)) {
         std::fprintf(stderr,
@@ -135,7 +143,7 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
 // --chapters and --start-at: what a straight run does, found before anything is shown.
 StageEnd survey_if_asked(Run& run) {
     const Options& options = run.options;
-    if (!options.chapters && !options.start_at.set) {
+    if (!options.chapters && !options.start_at.set && !options.until.set) {
         return std::nullopt;
     }
     const std::optional<RunSurvey> found = survey_run(run.spec);
@@ -147,7 +155,20 @@ StageEnd survey_if_asked(Run& run) {
         std::fputs(chapters_text(found->chapters).c_str(), stdout);
         return 0;
     }
-    const std::string error = resolve_start_point(options.start_at, *found, run.first_frame);
+    std::string error;
+    if (options.start_at.set) {
+        error = resolve_start_point(options.start_at, *found, run.first_frame);
+    }
+    if (error.empty() && options.until.set) {
+        error =
+            resolve_start_point(options.until, *found, run.end_frame, "--until", run.first_frame);
+        if (error.empty() && run.end_frame <= run.first_frame) {
+            error = "--until: " + frame_time_text(run.end_frame) + " (frame " +
+                    std::to_string(run.end_frame) + ") is not after the start at " +
+                    frame_time_text(run.first_frame) + " (frame " +
+                    std::to_string(run.first_frame) + ")";
+        }
+    }
     if (!error.empty()) {
         std::fprintf(stderr, "pcrun: %s\n", error.c_str());
         return kExitUsage;
@@ -160,6 +181,10 @@ StageEnd build_machine(Run& run) {
     if (failure.exit_code != 0) {
         std::fprintf(stderr, "pcrun: %s\n", failure.message.c_str());
         return failure.exit_code;
+    }
+    if (run.end_frame > 0) {
+        // The span ends just short of its end frame's retrace: that frame is not in it.
+        pc::begin_replay({pc::retrace_time_ns(run.end_frame) - 1, -1, true});
     }
     return std::nullopt;
 }
@@ -248,7 +273,7 @@ StageEnd run_program(Run& run, Viewer* viewer, SignalWatch& signals) {
                 progress->print(false);
             }
         });
-    if (run.result.signal == 0 && !run.result.time_limit) {
+    if (run.result.signal == 0 && !run.result.time_limit && !run.result.span_ended) {
         hold_last_screen(options.hold_ns);
     }
     return std::nullopt;

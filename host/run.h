@@ -30,6 +30,7 @@ struct Run {
     Outputs outputs;
     RunResult result;
     int64_t first_frame = 0;  // --start-at: the outputs begin here
+    int64_t end_frame = -1;   // --until: the outputs end before this frame
     bool progress = false;    // the progress line on a terminal
 };
 

@@ -51,10 +51,11 @@ std::string chapters_text(const std::vector<Chapter>& chapters) {
     return text;
 }
 
-std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey, int64_t& frame) {
+std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey, int64_t& frame,
+                                const std::string& option, int64_t after) {
     if (!point.slot.empty()) {
         for (const Chapter& c : survey.chapters) {
-            if (strcasecmp(c.name.c_str(), point.slot.c_str()) == 0) {
+            if (c.frame > after && strcasecmp(c.name.c_str(), point.slot.c_str()) == 0) {
                 frame = c.frame;
                 return {};
             }
@@ -63,16 +64,16 @@ std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey
         for (const Chapter& c : survey.chapters) {
             started += (started.empty() ? "" : ", ") + c.name;
         }
-        return "--start-at: the run never starts " + pc::printable(point.slot) +
+        return option + ": the run never starts " + pc::printable(point.slot) +
                (started.empty() ? std::string() : "; it starts " + started);
     }
     if (point.frame > survey.last_frame) {
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "--start-at: frame %lld (%s) is past the run's end at frame %lld (%s)",
-                      static_cast<long long>(point.frame), frame_time_text(point.frame).c_str(),
-                      static_cast<long long>(survey.last_frame),
-                      frame_time_text(survey.last_frame).c_str());
+        std::snprintf(
+            text, sizeof text, "%s: frame %lld (%s) is past the run's end at frame %lld (%s)",
+            option.c_str(), static_cast<long long>(point.frame),
+            frame_time_text(point.frame).c_str(), static_cast<long long>(survey.last_frame),
+            frame_time_text(survey.last_frame).c_str());
         return text;
     }
     frame = point.frame;

@@ -29,6 +29,9 @@ std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count);
 // One line per chapter: its name, first frame and time.
 std::string chapters_text(const std::vector<Chapter>& chapters);
 // The frame a start point names in this run; an error text when the run never gets there.
-std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey, int64_t& frame);
+// option names the option in the error text ("--start-at", "--until").
+// A program's name stands for its first start after frame after.
+std::string resolve_start_point(const StartPoint& point, const RunSurvey& survey, int64_t& frame,
+                                const std::string& option = "--start-at", int64_t after = -1);
 
 }  // namespace host

@@ -3,7 +3,7 @@
 namespace host {
 
 int run_exit_code(const RunResult& result) {
-    if (result.quit) {
+    if (result.quit || result.span_ended) {
         return 0;
     }
     if (result.signal != 0) {

@@ -16,6 +16,7 @@ struct RunResult {
     bool time_limit = false;  // the machine-time limit, or the machine stopped the run
     int signal = 0;           // the host asked the run to end (Ctrl+C, SIGTERM, SIGHUP)
     bool quit = false;        // the viewer closed the window or pressed Ctrl+F9
+    bool span_ended = false;  // the run reached the end of the span it was asked for
 };
 
 int run_exit_code(const RunResult& result);

@@ -5,10 +5,35 @@
 #include "pc/clock.h"
 #include "pc/futex.h"
 #include "pc/machine.h"
+#include "pc/replay.h"
+#include "pc/sound_output.h"
 
 namespace host {
 namespace {
 constexpr int64_t kWaitSliceNs = 100 * pc::kNsPerMillisecond;
+constexpr int64_t kSoundCatchUpNs = 2 * pc::kNsPerSecond;  // host time, at most
+constexpr int64_t kSoundCatchUpPollNs = 2 * pc::kNsPerMillisecond;
+// Longer than the slice a program waiting in EXEC sleeps before it looks at its ticks again.
+constexpr int64_t kSoundSettledNs = 50 * pc::kNsPerMillisecond;
+
+// The music's ticks are rendered in batches: where a span ends, the loader still owes the
+// sound of the ticks due by then, and renders it as it wakes on (a slice of host time at most
+// apart). Once the sound stands still that long, it is all there.
+void let_the_sound_catch_up() {
+    const pc::SoundRing& ring = pc::m().sound;
+    if (ring.format.rate == 0) {
+        return;
+    }
+    uint64_t seen = ring.written.load();
+    int64_t still = 0;
+    for (int64_t waited = 0; still < kSoundSettledNs && waited < kSoundCatchUpNs;
+         waited += kSoundCatchUpPollNs) {
+        pc::platform_sleep_for(kSoundCatchUpPollNs);
+        const uint64_t now = ring.written.load();
+        still = now == seen ? still + kSoundCatchUpPollNs : 0;
+        seen = now;
+    }
+}
 
 std::string start_error_text(const pc::StartedProgram& started) {
     if (started.host_error != 0) {
@@ -70,7 +95,11 @@ RunResult wait_in_virtual_time(ProgramRun& program, const SignalCheck& signal_ca
             return result;
         }
         result.signal = signal_caught();
-        if (clock.stop.load() != 0 || result.signal != 0) {
+        result.span_ended = pc::replay_reached();
+        if (result.span_ended) {
+            let_the_sound_catch_up();
+        }
+        if (clock.stop.load() != 0 || result.signal != 0 || result.span_ended) {
             result.time_limit = clock.stop.load() != 0;
             result.end = program.stop();
             return result;

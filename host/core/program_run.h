@@ -40,7 +40,8 @@ class ProgramRun {
 using SignalCheck = std::function<int()>;
 
 // Virtual time: the host waits until the program ends, the machine stops the run (the time
-// limit) or a signal comes; each_wake runs whenever the clock has moved (a progress line).
+// limit), virtual time reaches the run's stop (the end of a span, pc/replay.h) or a signal
+// comes; each_wake runs whenever the clock has moved (a progress line).
 RunResult wait_in_virtual_time(ProgramRun& program, const SignalCheck& signal_caught,
                                const std::function<void()>& each_wake);
 

@@ -46,25 +46,26 @@ bool parse_seconds(const std::string& text, int64_t& ns) {
     return true;
 }
 
-std::string parse_start_point(const std::string& text, StartPoint& point) {
+std::string parse_start_point(const std::string& text, StartPoint& point,
+                              const std::string& option) {
     point = StartPoint{};
     point.set = true;
     if (!text.empty() && text[0] == '@') {
         const std::string digits = text.substr(1);
         if (!all_digits(digits) || digits.size() > 9) {
-            return "--start-at: expected a frame number after @, not \"" + pc::printable(text) +
+            return option + ": expected a frame number after @, not \"" + pc::printable(text) +
                    "\"";
         }
         point.frame = std::atoll(digits.c_str());
         return {};
     }
     if (text.size() > 1 && text[0] == '-' && looks_numeric(text.substr(1))) {
-        return "--start-at: " + pc::printable(text) +
+        return option + ": " + pc::printable(text) +
                " is before the run starts: a time counts from 0, the run's start";
     }
     if (!looks_numeric(text)) {
         if (text.empty() || text.find('/') != std::string::npos) {
-            return "--start-at: expected seconds, m:ss.s, @FRAME or a program's file name";
+            return option + ": expected seconds, m:ss.s, @FRAME or a program's file name";
         }
         point.slot = text;
         return {};
@@ -73,7 +74,7 @@ std::string parse_start_point(const std::string& text, StartPoint& point) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) {
         if (!parse_seconds(text, ns)) {
-            return "--start-at: \"" + pc::printable(text) + "\" is not a time in seconds";
+            return option + ": \"" + pc::printable(text) + "\" is not a time in seconds";
         }
     } else {
         const std::string minutes = text.substr(0, colon);
@@ -81,7 +82,7 @@ std::string parse_start_point(const std::string& text, StartPoint& point) {
         if (!all_digits(minutes) || minutes.size() > 4 ||
             !parse_seconds(text.substr(colon + 1), seconds_ns) ||
             seconds_ns >= 60 * pc::kNsPerSecond) {
-            return "--start-at: \"" + pc::printable(text) + "\" is not a time as m:ss.s";
+            return option + ": \"" + pc::printable(text) + "\" is not a time as m:ss.s";
         }
         ns = std::atoll(minutes.c_str()) * 60 * pc::kNsPerSecond + seconds_ns;
     }

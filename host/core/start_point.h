@@ -15,7 +15,9 @@ struct StartPoint {
 
 // "83.5" (seconds), "1:23.5" (minutes and seconds), "@FRAME", or a file name. Returns an
 // error text, empty on success.
-std::string parse_start_point(const std::string& text, StartPoint& point);
+// option names the option in the error text ("--start-at", "--until").
+std::string parse_start_point(const std::string& text, StartPoint& point,
+                              const std::string& option = "--start-at");
 
 // Seconds, not negative, as a decimal number ("5", "0.5"); false for anything else.
 bool parse_seconds(const std::string& text, int64_t& ns);
