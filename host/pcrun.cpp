@@ -251,6 +251,7 @@ StageEnd run_program(Run& run) {
     run.result = options.headless ? wait_headless(child, run.progress ? &run.recorder : nullptr)
                                   : wait_window(run, running);
     if (options.headless && !run.result.interrupted && !run.result.time_limit) {
+        pc::sound_output_stop();  // a program that died left its card silent, not stopped
         hold_last_screen(options.hold_ns);
     }
     return std::nullopt;

@@ -132,6 +132,7 @@ void capture_toggle_video() {
     settings.video.reader = pc::SoundReader::window_video;
     settings.video.real_time = true;
     settings.video.silent = g_settings.silent;
+    settings.video.ends_run = false;  // the show goes on; the message says what failed
     g_video = std::make_unique<Recorder>();
     recorder_start(*g_video, settings);
     say("recording a video to " + g_video_path + " (Ctrl+F7 stops)");

@@ -18,9 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/process_spawn.h"
 
 namespace pc {
 namespace {
@@ -170,46 +172,21 @@ int32_t platform_program_id() {
 
 StartedProgram platform_start_program(const std::string& path,
                                       const std::vector<std::string>& words) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        return {0, StartError::no_resources};
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
     const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child < 0) {
-        close(report[0]);
-        close(report[1]);
+    SpawnRequest request;
+    request.program = path;
+    request.words = words;
+    request.environment = {{kParentVariable, std::to_string(parent)}};
+    request.before_exec = [] { m().foreground_pid.store(getpid()); };
+    request.exec_failed = [parent] { m().foreground_pid.store(parent); };
+    const Spawned started = spawn_process(request);
+    if (started.pid != 0) {
+        return {started.pid, StartError::none};
+    }
+    if (!started.in_child) {
         return {0, StartError::no_resources};
     }
-    if (child == 0) {
-        close(report[0]);
-        m().foreground_pid.store(getpid());
-        char parent_text[16];
-        std::snprintf(parent_text, sizeof parent_text, "%d", parent);
-        setenv(kParentVariable, parent_text, 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& w : words) {
-            argv.push_back(const_cast<char*>(w.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        const int err = errno;
-        m().foreground_pid.store(parent);
-        (void)!write(report[1], &err, sizeof err);
-        _exit(kCannotStartPcrun);
-    }
-    close(report[1]);
-    int exec_errno = 0;
-    const bool exec_failed = read(report[0], &exec_errno, sizeof exec_errno) == sizeof exec_errno;
-    close(report[0]);
-    if (exec_failed) {
-        waitpid(child, nullptr, 0);
-        return {0, exec_errno == ENOEXEC ? StartError::bad_format : StartError::not_runnable};
-    }
-    return {child, StartError::none};
+    return {0, started.error == ENOEXEC ? StartError::bad_format : StartError::not_runnable};
 }
 
 ProgramEnd platform_poll_program(int32_t id, bool block) {

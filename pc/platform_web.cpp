@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/process_spawn.h"
 
 namespace pc {
 namespace {
@@ -155,6 +157,12 @@ int32_t platform_program_id() {
         g_id = g_next_id.fetch_add(1);
     }
     return g_id;
+}
+
+// A page starts no host process (a video's ffmpeg among them): that is refused as the host
+// would refuse a program it cannot run.
+Spawned spawn_process(const SpawnRequest&) {
+    return {0, ENOSYS, false};
 }
 
 StartedProgram platform_start_program(const std::string& path,
