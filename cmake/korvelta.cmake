@@ -24,7 +24,7 @@ function(korvelta_test name)
   if(NOT KORVELTA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_DEPENDS)
@@ -34,7 +34,7 @@ function(korvelta_test name)
     KORVELTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KORVELTA_SHOW_DIR="${KORVELTA_SHOW_DIR}"
     KORVELTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
 endfunction()
 
 function(korvelta_assemble_show)

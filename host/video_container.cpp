@@ -122,6 +122,10 @@ std::string video_check(const std::string& path) {
         if (S_ISDIR(st.st_mode)) {
             return said + std::strerror(EISDIR);
         }
+        constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+        if ((st.st_mode & kAnyWrite) == 0) {
+            return said + "the file is read-only";
+        }
         if (access(path.c_str(), W_OK) != 0) {
             return said + std::strerror(errno);
         }
