@@ -168,6 +168,7 @@ StageEnd open_outputs(Run& run) {
     settings.video.path = options.video_file;
     settings.video.width = options.video_width;
     settings.video.height = options.video_height;
+    settings.video.fps = options.video_fps;
     settings.video.real_time = !options.headless;
     settings.video.silent = options.machine.sound.card == pc::SoundCard::none;
     settings.video.start_frame = run.first_frame;

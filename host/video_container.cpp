@@ -14,6 +14,7 @@
 namespace host {
 namespace {
 constexpr int kMaxVideoWidth = 7680;
+constexpr int kMaxVideoFps = 240;
 // What video sites ask for; the card's own rates (the show's is 20000) are resampled to it.
 constexpr const char* kVideoSoundRate = "48000";
 
@@ -101,6 +102,16 @@ std::string parse_video_size(const std::string& text, int& width, int& height) {
     return {};
 }
 
+std::string parse_video_fps(const std::string& text, int& fps) {
+    int n = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d%c", &n, &tail) != 1 || n < 1 || n > kMaxVideoFps) {
+        return "--video-fps: expected whole frames a second from 1 to 240 (e.g. 60)";
+    }
+    fps = n;
+    return {};
+}
+
 std::string video_check(const std::string& path) {
     const std::string said = "cannot write the video " + path + ": ";
     if (container_of(path) == nullptr) {
@@ -153,7 +164,8 @@ std::vector<std::string> encoder_arguments(const Container& c, const EncodeReque
         "-video_size",
         std::to_string(r.width) + "x" + std::to_string(r.height),
         "-framerate",
-        c.frame_rate != nullptr
+        r.fps != 0 ? std::to_string(r.fps)
+        : c.frame_rate != nullptr
             ? std::string(c.frame_rate)
             : std::to_string(pc::kRetraceDenominator) + "/" + std::to_string(pc::kRetraceNumerator),
         "-thread_queue_size",

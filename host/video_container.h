@@ -30,11 +30,14 @@ const Container* container_of(const std::string& path);
 std::string video_check(const std::string& path);
 // Parses "WxH" (4:3, even, at most 7680x5760); returns an error text.
 std::string parse_video_size(const std::string& text, int& width, int& height);
+// Parses whole frames a second, 1 to 240; returns an error text.
+std::string parse_video_fps(const std::string& text, int& fps);
 
 struct EncodeRequest {
     std::string output;  // the file ffmpeg writes
     int width = 0;
     int height = 0;
+    int fps = 0;            // 0: the VGA's own rate (a GIF: its own)
     pc::SoundFormat sound;  // of the sound pipe; unused by a container without sound
     int sound_descriptor;   // ffmpeg's descriptors for the sound and its progress
     int progress_descriptor;

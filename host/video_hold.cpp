@@ -12,17 +12,17 @@ constexpr size_t kPaletteBytes = sizeof(pc::FrameSlot::palette);
 constexpr int kFastDeflate = 1;  // the frames are held briefly: speed over size
 }  // namespace
 
-void hold_frame(HeldFrames& held, const pc::FrameSlot& frame) {
+void hold_frame(HeldFrames& held, const pc::FrameSlot& frame, int64_t times) {
     const uint64_t hash = frame_hash(frame);
     if (!held.frames.empty() && held.frames.back().hash == hash) {
-        ++held.frames.back().repeats;
+        held.frames.back().repeats += times;
         return;
     }
     const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
     std::vector<uint8_t> raw(pixels + kPaletteBytes);
     std::memcpy(raw.data(), frame.pixels, pixels);
     std::memcpy(raw.data() + pixels, frame.palette, kPaletteBytes);
-    HeldFrame h{frame.width, frame.height, 1, hash, {}};
+    HeldFrame h{frame.width, frame.height, times, hash, {}};
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     h.packed.resize(size);
     compress2(h.packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), kFastDeflate);

@@ -13,7 +13,7 @@ namespace host {
 struct HeldFrame {
     uint16_t width = 0;
     uint16_t height = 0;
-    int64_t repeats = 1;  // the same picture, frame after frame
+    int64_t repeats = 1;  // output frames of the same picture, one after another
     uint64_t hash = 0;
     std::vector<uint8_t> packed;  // pixels then palette, deflated
 };
@@ -22,7 +22,8 @@ struct HeldFrames {
     std::vector<HeldFrame> frames;
 };
 
-void hold_frame(HeldFrames& held, const pc::FrameSlot& frame);
+// The frame stays on screen for `times` output frames (0: it is on screen between two of them).
+void hold_frame(HeldFrames& held, const pc::FrameSlot& frame, int64_t times);
 // The picture before stays on screen `times` frames more.
 void hold_repeats(HeldFrames& held, int64_t times);
 // Hands each held picture (pixels, palette, width, height, repeats) on in order and forgets them.

@@ -6,6 +6,7 @@
 #include "host/video_timing.h"
 #include "pc/clock.h"
 #include "pc/futex.h"
+#include "pc/retrace_times.h"
 #include "pc/sound_output.h"
 
 namespace host {
@@ -92,9 +93,9 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
             fail(v, "ffmpeg ended before the video did");  // encoder_finish says why
         }
     };
-    const std::string err =
-        encoder_start(v.encoder, *v.container,
-                      {"", v.settings.width, v.settings.height, format, 0, 0, !v.reading_sound});
+    const std::string err = encoder_start(
+        v.encoder, *v.container,
+        {"", v.settings.width, v.settings.height, v.settings.fps, format, 0, 0, !v.reading_sound});
     if (!err.empty()) {
         fail(v, err);
         return;
@@ -162,7 +163,7 @@ void start_when_ready(VideoStream& v) {
 
 // The sound runs as long as the picture: silence after the card stopped or never began.
 void pad_sound(VideoStream& v, int64_t frames) {
-    const int64_t due = sound_frames_for(v.format.rate, v.first_frame, frames);
+    const int64_t due = sound_frames_for(v.format.rate, v.settings.fps, v.first_frame, frames);
     const int64_t have =
         v.sound_bytes_sent / static_cast<int64_t>(bytes_per_sample_frame(v.format));
     if (due > have) {
@@ -223,7 +224,8 @@ void sound_loop(VideoStream& v) {
             v.first_frame >= 0) {
             // The card has stopped and the picture goes on (the last screen held): silence
             // keeps the sound abreast of it, or ffmpeg would wait for sound that never comes.
-            pad_sound(v, pc::frame_at(pc::now_ns()) - v.first_frame + 1);
+            pad_sound(v,
+                      outputs_through(v.settings.fps, v.first_frame, pc::frame_at(pc::now_ns())));
         }
         if (closing) {
             break;
@@ -255,35 +257,39 @@ void video_frame(VideoStream& v, const pc::FrameSlot& frame) {
     if (failed(v)) {
         return;
     }
-    int64_t gap = 0;
     if (v.first_frame < 0) {
         v.first_frame = frame.number;
-    } else if (v.settings.real_time) {
-        // The picture before stays on the screen through the retraces that published nothing.
-        gap = std::max<int64_t>(0, frame.number - v.first_frame - v.frames_counted);
     }
-    v.frames_counted += gap + 1;
+    const int fps = v.settings.fps;
+    // The picture before stays on the screen through the retraces that published nothing.
+    const int64_t before = outputs_before(fps, v.first_frame, pc::retrace_time_ns(frame.number));
+    const int64_t gap = v.settings.real_time ? std::max<int64_t>(0, before - v.frames_counted) : 0;
+    const int64_t through = outputs_through(fps, v.first_frame, frame.number);
+    const int64_t times = std::max<int64_t>(0, through - v.frames_counted - gap);
+    v.frames_counted += gap + times;
+    v.last_frame = frame.number;
     start_when_ready(v);
     if (!running(v)) {
         hold_repeats(v.held, gap);
-        hold_frame(v.held, frame);
+        hold_frame(v.held, frame, times);
         return;
     }
     if (send_scaled(v, gap)) {
         draw_video_picture(v.picture, frame.pixels, frame.palette, frame.width, frame.height);
-        send_scaled(v, 1);
+        send_scaled(v, times);
     }
 }
 
 void video_end_sound(VideoStream& v, int64_t last_frame) {
-    v.final_frames.store(v.first_frame < 0 ? 0 : last_frame - v.first_frame + 1);
+    v.final_frames.store(
+        v.first_frame < 0 ? 0 : outputs_through(v.settings.fps, v.first_frame, last_frame));
     v.closing.store(true);
     pc::signal_wake(pc::m().sound.wake);
 }
 
 std::string video_close(VideoStream& v) {
     if (!v.closing.load()) {
-        video_end_sound(v, v.first_frame + v.frames_counted - 1);
+        video_end_sound(v, v.last_frame);
     }
     if (v.sound_thread.joinable()) {
         v.sound_thread.join();
@@ -327,7 +333,7 @@ std::string video_close(VideoStream& v) {
 }
 
 double video_seconds(const VideoStream& v) {
-    return seconds_of_frames(v.frames_sent.load());
+    return seconds_of_outputs(v.settings.fps, v.frames_sent.load());
 }
 
 bool video_encoder_running(const VideoStream& v) {

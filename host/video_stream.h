@@ -22,6 +22,7 @@ struct VideoSettings {
     std::string path;
     int width = kDefaultVideoWidth;
     int height = kDefaultVideoHeight;
+    int fps = 0;  // 0: the VGA's own rate; else each frame is the picture on screen at its time
     pc::SoundReader reader = pc::SoundReader::video;
     bool real_time = false;   // frames the machine skipped repeat the one before
     bool silent = false;      // the machine has no sound card: no sound will ever start
@@ -43,10 +44,11 @@ struct VideoStream {
     int64_t dropped_bytes = 0;  // of that, dropped before the encoder started
     int64_t attached_ns = 0;    // machine time the reader attached
     bool sound_was_playing = false;
-    bool reading_sound = false;  // the reader is attached
-    int64_t first_frame = -1;    // the video's time 0
-    std::atomic<int64_t> frames_sent{0};
-    int64_t frames_counted = 0;  // sent or held
+    bool reading_sound = false;           // the reader is attached
+    int64_t first_frame = -1;             // the machine's frame at the video's time 0
+    int64_t last_frame = -1;              // the machine's frame last taken
+    std::atomic<int64_t> frames_sent{0};  // output frames, here and below
+    int64_t frames_counted = 0;           // sent or held
     int64_t sound_bytes_sent = 0;
     std::atomic<int64_t> frames_encoded{0};  // as ffmpeg reports
     std::atomic<bool> closing{false};

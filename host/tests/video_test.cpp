@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -466,6 +467,76 @@ TEST(Video, ADecodedFrameHasTheColoursOfItsPng) {
             EXPECT_LE(std::abs(difference[ch] / (kWidth * kHeight)), 2.0) << "channel " << ch;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of a PNG frame at the video's size, nearest-neighbour, as RGB.
+std::string scaled_rgb(const ts::Picture& png, int width, int height) {
+    std::string rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index =
+                png.pixels[static_cast<size_t>(y * png.height / height) * png.width +
+                           x * png.width / width];
+            rgb.append(reinterpret_cast<const char*>(&png.palette[index * 3]), 3);
+        }
+    }
+    return rgb;
+}
+
+// At 60 or 50 frames a second each frame of a lossless video is exactly the machine's picture
+// on the screen at that frame's time: the one of the last retrace at or before it.
+TEST(Video, AtAnotherFrameRateEachFrameIsThePictureOnScreenAtItsTime) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    constexpr int kWidth = 320, kHeight = 240;
+    for (const int fps : {60, 50}) {
+        SCOPED_TRACE(fps);
+        const std::string dir = jump_dir("video-fps-" + std::to_string(fps));
+        const std::string video = dir + "/jump.mkv";
+        const ts::RunOutput run = ts::run_headless(
+            dir, "korvel11.dat", {},
+            {"--video-fps", std::to_string(fps), "--record", dir + "/frames", "--frame-log",
+             dir + "/frames.log", "--video-size", "320x240", "--video", video});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const long logged = static_cast<long>(ts::read_frame_log(dir + "/frames.log").size());
+        const double seconds = logged * kSecondsPerFrame;
+        const Probe p = probe(video);
+        EXPECT_EQ(p.frames, static_cast<long>(std::ceil(seconds * fps)));
+        EXPECT_NEAR(p.duration, seconds, 0.1);
+        // From frame 2 on, past the text screen the PNG draws at its own size; at 60 a second
+        // output 6 shows frame 7, for frame 6 is never on screen at an output's time.
+        for (const long k : {2L, 6L, 100L, p.frames - 1}) {
+            SCOPED_TRACE(k);
+            // Output k at k / fps s; the frame on screen then, counted in exact retraces.
+            const long frame = static_cast<long>(k * 125875L / (1796L * fps));
+            ts::Picture png;
+            ASSERT_TRUE(ts::read_png(ts::frame_png(dir + "/frames", frame), png));
+            const std::string raw =
+                shell("ffmpeg -v error -i '" + video + "' -vf 'select=eq(n\\," + std::to_string(k) +
+                      ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+            EXPECT_TRUE(raw == scaled_rgb(png, kWidth, kHeight));
+        }
+    }
+}
+
+TEST(Video, AFrameRateThatIsNotAWholeNumberIsRefusedInOneLine) {
+    const std::string dir = jump_dir("video-fps-bad");
+    for (const char* fps : {"0", "61.5", "-50", "241", "sixty"}) {
+        SCOPED_TRACE(fps);
+        const ts::RunOutput run = ts::run_headless(dir, "korvel11.dat", {},
+                                                   {"--video-fps", fps, "--video", dir + "/v.mp4"});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_NE(run.err.find("--video-fps: expected whole frames a second from 1 to 240"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(left_in(dir), std::set<std::string>{});
 }
 
 }  // namespace
