@@ -164,6 +164,8 @@ RunResult wait_headless(pid_t child, const host::Recorder* progress) {
         }
         pc::wait_wake(clock.moved, seen, 100 * pc::kNsPerMillisecond);
     }
+    // A Ctrl+C to the process group may end the program before pcrun sees its own.
+    result.interrupted = result.interrupted || signal_caught() != 0;
     return result;
 }
 

@@ -116,12 +116,14 @@ size_t lines_in(const std::string& path) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// pcrun in the background on the whole show, with its frame log, its messages in dir/.stderr.
+// pcrun in the background on the whole show, with its frame log, its messages in dir/.stderr;
+// in a process group of its own, as a terminal would start it.
 pid_t start_show(const std::string& dir, const std::string& video) {
     const std::string err = dir + "/.stderr";
     const std::string log = dir + "/.frames.log";
     const pid_t child = fork();
     if (child == 0) {
+        setpgid(0, 0);
         std::freopen("/dev/null", "w", stdout);
         std::freopen(err.c_str(), "w", stderr);
         const std::string pcrun = std::string(KORVELTA_BIN_DIR) + "/pcrun";
@@ -309,7 +311,7 @@ TEST(Video, AnOutputThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     }
 }
 
-TEST(Video, CtrlCLeavesOnePlayablePartialVideoAndNothingElse) {
+TEST(Video, CtrlCToTheProcessGroupLeavesOnePlayablePartialVideoAndNothingElse) {
     if (!have_ffmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
@@ -319,7 +321,7 @@ TEST(Video, CtrlCLeavesOnePlayablePartialVideoAndNothingElse) {
     const std::string video = dir + "/show.mp4";
     const pid_t child = start_show(dir, video);
     ASSERT_TRUE(under_way(dir));
-    kill(child, SIGINT);
+    kill(-child, SIGINT);  // Ctrl+C at a terminal: pcrun and the programs it runs
     const int status = status_within(child, 60);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
