@@ -6,7 +6,6 @@
 #include <atomic>
 #include <vector>
 
-#include "host/audio_pacing.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/sound_output.h"
@@ -20,65 +19,53 @@ constexpr int kDeviceRate = 48000;
 constexpr int kDevicePeriodFrames = 240;
 constexpr pc::SoundReader kReader = pc::SoundReader::device;
 
-SDL_AudioDeviceID g_device = 0;
-SDL_AudioSpec g_have{};
-SDL_AudioStream* g_stream = nullptr;
-pc::SoundFormat g_stream_format{};
-bool g_playing = false;
-std::atomic<int> g_underruns{0};
-std::vector<uint8_t> g_chunk;
-AudioPacing g_pacing;
-uint64_t g_taken = 0;   // bytes of the sound output before the reader's position
-int64_t g_dropped = 0;  // device frames dropped to keep up
-LatencyHistogram g_latency;
-
 SDL_AudioFormat sdl_format(const pc::SoundFormat& f) {
     return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
 }
 
-int device_frame_bytes() {
-    return g_have.channels * static_cast<int>(SDL_AUDIO_BITSIZE(g_have.format)) / 8;
+constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
+}  // namespace
+
+int AudioDevice::device_frame_bytes() const {
+    return have_.channels * static_cast<int>(SDL_AUDIO_BITSIZE(have_.format)) / 8;
 }
 
 // Pause and fast-forward: the sound fades out over one period and stays silent until real time
 // comes back, then fades in; what the machine makes while hurrying is dropped, so the music
 // comes back in step with the picture.
-bool g_quiet = false;
-constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
-
-void ramp(Uint8* out, int len, bool up) {
+void AudioDevice::ramp(Uint8* out, int len, bool up) const {
     auto* samples = reinterpret_cast<int16_t*>(out);
-    const int frames = len / (2 * g_have.channels);
+    const int frames = len / (2 * have_.channels);
     for (int f = 0; f < frames; ++f) {
         const int gain = up ? f : frames - 1 - f;
-        for (int c = 0; c < g_have.channels; ++c) {
-            int16_t& s = samples[f * g_have.channels + c];
+        for (int c = 0; c < have_.channels; ++c) {
+            int16_t& s = samples[f * have_.channels + c];
             s = static_cast<int16_t>(s * gain / frames);
         }
     }
 }
 
-size_t take(uint8_t* out, size_t max) {
+size_t AudioDevice::take(uint8_t* out, size_t max) {
     const size_t n = pc::sound_output_take(kReader, out, max);
-    g_taken += n;
+    taken_ += n;
     return n;
 }
 
 // True while the clock runs at another rate than real time: out is silence (after a fade).
-bool quiet_away_from_real_time(Uint8* out, int len) {
+bool AudioDevice::quiet_away_from_real_time(Uint8* out, int len) {
     const int32_t rate = pc::clock_rate();
     if (rate == pc::kRealTimeRate) {
         return false;
     }
-    if (!g_quiet && g_playing) {
-        ramp(out, SDL_AudioStreamGet(g_stream, out, len), false);
-    } else if (rate == 0 && g_quiet) {
+    if (!quiet_ && playing_) {
+        ramp(out, SDL_AudioStreamGet(stream_, out, len), false);
+    } else if (rate == 0 && quiet_) {
         // Paused: a frame stepped on plays its sound, softened at both ends.
-        const size_t n = take(g_chunk.data(), g_chunk.size());
+        const size_t n = take(chunk_.data(), chunk_.size());
         if (n > 0) {
-            SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
+            SDL_AudioStreamPut(stream_, chunk_.data(), static_cast<int>(n));
         }
-        const int got = SDL_AudioStreamGet(g_stream, out, len);
+        const int got = SDL_AudioStreamGet(stream_, out, len);
         if (got > 0) {
             const int edge = std::min(got / 2, kStepEdgeBytes);
             ramp(out, edge, true);
@@ -86,39 +73,39 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
         }
     }
     if (rate > pc::kRealTimeRate) {
-        SDL_AudioStreamClear(g_stream);
-        while (take(g_chunk.data(), g_chunk.size()) > 0) {
+        SDL_AudioStreamClear(stream_);
+        while (take(chunk_.data(), chunk_.size()) > 0) {
         }
     }
-    g_quiet = true;
-    g_playing = false;
+    quiet_ = true;
+    playing_ = false;
     return true;
 }
 
 // Drops device frames from the stream, oldest first.
-void discard(int frames) {
+void AudioDevice::discard(int frames) {
     const int bytes = frames * device_frame_bytes();
     for (int left = bytes; left > 0;) {
-        const int got = SDL_AudioStreamGet(g_stream, g_chunk.data(),
-                                           std::min(left, static_cast<int>(g_chunk.size())));
+        const int got = SDL_AudioStreamGet(stream_, chunk_.data(),
+                                           std::min(left, static_cast<int>(chunk_.size())));
         if (got <= 0) {
             break;
         }
         left -= got;
     }
-    g_dropped += frames;
+    dropped_ += frames;
 }
 
 // Starting (or starting again after an underrun): what piled up while the device was not
 // asking is dropped, so the sound keeps up with the picture.
-void catch_up(const pc::SoundFormat& format) {
+void AudioDevice::catch_up(const pc::SoundFormat& format) {
     const size_t frame_bytes = static_cast<size_t>(format.channels) * format.bits / 8;
     const size_t keep =
-        frame_bytes * format.rate * static_cast<size_t>(audio_prebuffer(g_pacing)) / g_have.freq;
+        frame_bytes * format.rate * static_cast<size_t>(audio_prebuffer(pacing_)) / have_.freq;
     size_t waiting = pc::sound_output_available(kReader);
     while (waiting > keep) {
         const size_t n = take(
-            g_chunk.data(), std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
+            chunk_.data(), std::min(chunk_.size(), (waiting - keep) / frame_bytes * frame_bytes));
         waiting -= n;
         if (n == 0 || waiting - keep < frame_bytes) {
             break;
@@ -128,77 +115,96 @@ void catch_up(const pc::SoundFormat& format) {
 
 // From the mixer to the device: the newest sample's machine time is when the mixer wrote it;
 // the oldest sample handed now starts to play one period from now.
-void note_latency(const pc::SoundFormat& format, int waiting) {
+void AudioDevice::note_latency(const pc::SoundFormat& format, int waiting) {
     const int64_t card_frames =
-        static_cast<int64_t>(g_taken / (static_cast<uint64_t>(format.channels) * format.bits / 8));
+        static_cast<int64_t>(taken_ / (static_cast<uint64_t>(format.channels) * format.bits / 8));
     const int64_t newest_ns =
         pc::m().sound.start_ns + card_frames * pc::kNsPerSecond / static_cast<int64_t>(format.rate);
     const double behind_ms = static_cast<double>(pc::now_ns() - newest_ns) / pc::kNsPerMillisecond;
-    latency_add(g_latency, behind_ms + 1000.0 * (waiting + g_have.samples) / g_have.freq);
+    latency_add(latency_, behind_ms + 1000.0 * (waiting + have_.samples) / have_.freq);
 }
 
-void callback(void*, Uint8* out, int len) {
+void AudioDevice::callback(void* self, Uint8* out, int len) {
+    auto& device = *static_cast<AudioDevice*>(self);
+    device.fill(out, len);
+    device.apply_volume(out, len);
+}
+
+void AudioDevice::apply_volume(Uint8* out, int len) const {
+    const int percent = volume_.load();
+    if (percent >= 100) {
+        return;
+    }
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    for (int i = 0; i < len / 2; ++i) {
+        samples[i] = static_cast<int16_t>(samples[i] * percent / 100);
+    }
+}
+
+void AudioDevice::fill(Uint8* out, int len) {
     SDL_memset(out, 0, static_cast<size_t>(len));
     const pc::SoundFormat format = pc::m().sound.format;
     if (format.rate == 0) {
         return;
     }
-    if (g_stream == nullptr || format.rate != g_stream_format.rate ||
-        format.channels != g_stream_format.channels || format.bits != g_stream_format.bits) {
-        if (g_stream != nullptr) {
-            SDL_FreeAudioStream(g_stream);
+    if (stream_ == nullptr || format.rate != stream_format_.rate ||
+        format.channels != stream_format_.channels || format.bits != stream_format_.bits) {
+        if (stream_ != nullptr) {
+            SDL_FreeAudioStream(stream_);
         }
-        g_stream =
+        stream_ =
             SDL_NewAudioStream(sdl_format(format), format.channels, static_cast<int>(format.rate),
-                               g_have.format, g_have.channels, g_have.freq);
-        g_stream_format = format;
-        g_playing = false;
-        if (g_stream == nullptr) {
+                               have_.format, have_.channels, have_.freq);
+        stream_format_ = format;
+        playing_ = false;
+        if (stream_ == nullptr) {
             return;
         }
     }
     if (quiet_away_from_real_time(out, len)) {
         return;
     }
-    if (!g_playing) {
+    if (!playing_) {
         catch_up(format);
     }
-    const size_t n = take(g_chunk.data(), g_chunk.size());
+    const size_t n = take(chunk_.data(), chunk_.size());
     if (n > 0) {
-        SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
+        SDL_AudioStreamPut(stream_, chunk_.data(), static_cast<int>(n));
     }
-    int waiting = SDL_AudioStreamAvailable(g_stream) / device_frame_bytes();
-    if (!g_playing) {
-        if (waiting < audio_prebuffer(g_pacing)) {
+    int waiting = SDL_AudioStreamAvailable(stream_) / device_frame_bytes();
+    if (!playing_) {
+        if (waiting < audio_prebuffer(pacing_)) {
             return;
         }
-        g_playing = true;
-    } else if (const int surplus = audio_surplus(g_pacing, waiting); surplus > 0) {
+        playing_ = true;
+    } else if (const int surplus = audio_surplus(pacing_, waiting); surplus > 0) {
         discard(surplus);
         waiting -= surplus;
     }
-    note_latency(format, waiting);
-    const int got = SDL_AudioStreamGet(g_stream, out, len);
-    if (g_quiet) {
+    // Once the music has ended the newest sample only grows older: nothing to measure.
+    if (!pc::m().sound.ended.load()) {
+        note_latency(format, waiting);
+    }
+    const int got = SDL_AudioStreamGet(stream_, out, len);
+    if (quiet_) {
         ramp(out, got, true);
-        g_quiet = false;
+        quiet_ = false;
     }
     if (got < len && !pc::m().sound.ended.load()) {
-        g_underruns.fetch_add(1);
-        audio_underrun(g_pacing, (len - got) / device_frame_bytes());
-        g_playing = false;
+        underruns_.fetch_add(1);
+        audio_underrun(pacing_, (len - got) / device_frame_bytes());
+        playing_ = false;
     }
 }
 
 // The reader joins the sound where the machine has got to; what was written before it counts
 // for the latency as taken.
-void attach_reader() {
+void AudioDevice::attach_reader() {
     pc::sound_output_attach(kReader);
-    g_taken = pc::m().sound.written.load();
+    taken_ = pc::m().sound.written.load();
 }
-}  // namespace
 
-std::string audio_device_open() {
+std::string AudioDevice::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return SDL_GetError();
     }
@@ -208,38 +214,39 @@ std::string audio_device_open() {
     want.channels = 2;
     want.samples = kDevicePeriodFrames;
     want.callback = callback;
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &g_have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (g_device == 0) {
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
         return SDL_GetError();
     }
-    g_chunk.resize(64 * 1024);
-    g_pacing = make_audio_pacing(g_have.freq, g_have.samples);
+    chunk_.resize(64 * 1024);
+    pacing_ = make_audio_pacing(have_.freq, have_.samples);
     attach_reader();
-    SDL_PauseAudioDevice(g_device, 0);
+    SDL_PauseAudioDevice(device_, 0);
     return {};
 }
 
-void audio_device_close() {
-    if (g_device != 0) {
-        SDL_CloseAudioDevice(g_device);
-        g_device = 0;
+void AudioDevice::close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
         pc::sound_output_detach(kReader);
     }
-    if (g_stream != nullptr) {
-        SDL_FreeAudioStream(g_stream);
-        g_stream = nullptr;
+    if (stream_ != nullptr) {
+        SDL_FreeAudioStream(stream_);
+        stream_ = nullptr;
     }
 }
 
-void audio_device_hold(bool held) {
-    if (g_device == 0) {
+void AudioDevice::hold(bool held) {
+    if (device_ == 0) {
         return;
     }
-    SDL_LockAudioDevice(g_device);
-    if (g_stream != nullptr) {
-        SDL_AudioStreamClear(g_stream);
+    SDL_LockAudioDevice(device_);
+    if (stream_ != nullptr) {
+        SDL_AudioStreamClear(stream_);
     }
-    g_playing = false;
+    playing_ = false;
     // A seek replaces the machine while the device is held: the reader leaves the old one and
     // joins the new one at the sound of the target.
     if (held) {
@@ -247,21 +254,22 @@ void audio_device_hold(bool held) {
     } else {
         attach_reader();
     }
-    SDL_UnlockAudioDevice(g_device);
-    SDL_PauseAudioDevice(g_device, held ? 1 : 0);
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 
-AudioFigures audio_device_figures() {
+AudioFigures AudioDevice::figures() {
     AudioFigures figures;
-    if (g_device != 0) {
-        SDL_LockAudioDevice(g_device);
+    if (device_ != 0) {
+        SDL_LockAudioDevice(device_);
     }
-    figures.underruns = g_underruns.load();
-    figures.latency_p99_ms = latency_percentile(g_latency, 0.99);
+    figures.underruns = underruns_.load();
+    figures.latency_p50_ms = latency_percentile(latency_, 0.5);
+    figures.latency_p99_ms = latency_percentile(latency_, 0.99);
     figures.dropped_ms =
-        g_have.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(g_dropped) / g_have.freq;
-    if (g_device != 0) {
-        SDL_UnlockAudioDevice(g_device);
+        have_.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(dropped_) / have_.freq;
+    if (device_ != 0) {
+        SDL_UnlockAudioDevice(device_);
     }
     return figures;
 }

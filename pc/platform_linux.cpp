@@ -23,6 +23,7 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/process_spawn.h"
+#include "pc/program_starts.h"
 
 namespace pc {
 namespace {
@@ -30,6 +31,7 @@ constexpr int64_t kNsPerSecondHere = 1000000000;
 constexpr int kCannotJoin = 1;  // what a program that cannot run ends with
 constexpr int kCannotStartPcrun = 127;
 constexpr const char* kParentVariable = "KORVELTA_PARENT_PID";
+constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";  // the machine's memory file
 
 int32_t g_pid = 0;
 
@@ -91,6 +93,17 @@ std::string find_pcrun(const std::string& self_dir) {
                  pcrun.c_str());
     _exit(kCannotStartPcrun);
 }
+
+StartedProgram started_program(const Spawned& started) {
+    if (started.pid != 0) {
+        return {started.pid, StartError::none, 0};
+    }
+    if (!started.in_child) {
+        return {0, StartError::no_resources, started.error};
+    }
+    return {0, started.error == ENOEXEC ? StartError::bad_format : StartError::not_runnable,
+            started.error};
+}
 }  // namespace
 
 void* platform_create_shared_block(size_t bytes) {
@@ -126,6 +139,14 @@ void* platform_attach_shared_block(size_t bytes) {
         return nullptr;
     }
     return map_block(static_cast<int>(fd), bytes);
+}
+
+void platform_release_shared_block(void* block, size_t bytes) {
+    munmap(block, bytes);
+    if (const char* text = std::getenv(kMachineFdVariable); text != nullptr) {
+        close(std::atoi(text));
+        unsetenv(kMachineFdVariable);
+    }
 }
 
 void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns) {
@@ -179,14 +200,7 @@ StartedProgram platform_start_program(const std::string& path,
     request.environment = {{kParentVariable, std::to_string(parent)}};
     request.before_exec = [] { m().foreground_pid.store(getpid()); };
     request.exec_failed = [parent] { m().foreground_pid.store(parent); };
-    const Spawned started = spawn_process(request);
-    if (started.pid != 0) {
-        return {started.pid, StartError::none};
-    }
-    if (!started.in_child) {
-        return {0, StartError::no_resources};
-    }
-    return {0, started.error == ENOEXEC ? StartError::bad_format : StartError::not_runnable};
+    return started_program(spawn_process(request));
 }
 
 ProgramEnd platform_poll_program(int32_t id, bool block) {
@@ -200,9 +214,33 @@ ProgramEnd platform_poll_program(int32_t id, bool block) {
         return done < 0 ? ProgramEnd{true, true, 0} : ProgramEnd{};
     }
     if (WIFEXITED(status)) {
-        return {true, true, static_cast<uint8_t>(WEXITSTATUS(status) & 0xFF)};
+        return {true, true, static_cast<uint8_t>(WEXITSTATUS(status) & 0xFF), 0};
     }
-    return {true, false, 0};
+    return {true, false, 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+StartedProgram platform_start_first_program(const std::string& path,
+                                            const std::vector<std::string>& args,
+                                            const std::string& dir) {
+    SpawnRequest request;
+    request.program = path;
+    request.words = args;
+    request.directory = dir;
+    request.environment = {{kParentVariable, std::to_string(getpid())}};
+    request.before_exec = [&path] {
+        note_program_start(path);
+        m().foreground_pid.store(getpid());
+    };
+    return started_program(spawn_process(request));
+}
+
+ProgramEnd platform_stop_program(int32_t id) {
+    kill(id, SIGKILL);
+    ProgramEnd end;
+    while (!end.ended) {
+        end = platform_poll_program(id, true);
+    }
+    return end;
 }
 
 void platform_end_program(uint8_t code) {

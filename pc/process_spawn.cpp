@@ -59,7 +59,11 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     if (r.own_process_group) {
         setpgid(0, 0);
     }
-    signal(SIGPIPE, SIG_DFL);  // the caller may ignore it; the new program expects the default
+    // The caller's own pipes and signal handling are no concern of the new program's.
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     for (size_t i = 0; i < r.descriptors.size(); ++i) {
         spare[i] = fcntl(r.descriptors[i].second, F_DUPFD_CLOEXEC, kFirstSpareDescriptor);
         if (spare[i] < 0) {
