@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ constexpr int kProgressFd = 4;
 constexpr size_t kLinesKept = 4;
 constexpr int kPicturePipeBytes = 1 << 20;
 constexpr int kCannotStart = 127;
+constexpr int kPartialNameTries = 100;
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as ffmpeg would have made it
 // ffmpeg's closing words after the error that stopped it: they say nothing of why.
 constexpr const char* kClosingWords = "Conversion failed!";
 
@@ -101,6 +104,25 @@ void watch(Encoder& e, int progress_fd, int error_fd) {
     }
 }
 
+// A name of our own beside the target, made here so that nothing of anyone else's is written
+// over; with the permissions a new file gets (mkstemp's would be the owner's alone).
+std::string make_partial(Encoder& e) {
+    for (int attempt = 0; attempt < kPartialNameTries; ++attempt) {
+        const std::string name =
+            e.target + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0) {
+            close(fd);
+            e.partial = name;
+            return {};
+        }
+        if (errno != EEXIST) {
+            return "cannot write the video " + e.target + ": " + std::strerror(errno);
+        }
+    }
+    return "cannot write the video " + e.target + ": " + std::strerror(EEXIST);
+}
+
 std::string last_said(Encoder& e) {
     const std::lock_guard<std::mutex> hold(e.lock);
     return e.said.empty() ? std::string() : e.said.back();
@@ -120,13 +142,10 @@ std::string why_it_ended(Encoder& e, int status) {
 }  // namespace
 
 std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request) {
-    std::string partial = e.target + ".partial-XXXXXX";
-    const int made = mkstemp(partial.data());
-    if (made < 0) {
-        return "cannot write the video " + e.target + ": " + std::strerror(errno);
+    const std::string err = make_partial(e);
+    if (!err.empty()) {
+        return err;
     }
-    close(made);
-    e.partial = partial;
     request.output = e.partial;
     request.sound_descriptor = kSoundFd;
     request.progress_descriptor = kProgressFd;

@@ -2,6 +2,7 @@
 // before anything runs, and an interrupted encode.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -367,6 +369,44 @@ TEST(Video, AKilledEncoderEndsTheRunInOneLineAndTouchesNothing) {
                         ": ffmpeg ended on signal 9 (Killed) (no video written)\n");
     EXPECT_EQ(ts::read_file(video), "a video from before");
     EXPECT_EQ(names_in(dir), expected);
+}
+
+// The disk fills in mid-run: the run ends with ffmpeg's own words for it, and what was
+// written of the video is gone with the space it took.
+TEST(Video, AFullDiskEndsTheRunInFfmpegsWords) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = jump_dir("video-full-disk");
+    const faults::SmallDisk disk(dir + "/disk", "128k");
+    if (disk.path.empty()) {
+        GTEST_SKIP() << "mounting a small disk needs root";
+    }
+    const std::string video = disk.path + "/jump.mp4";
+    const ts::RunOutput run =
+        ts::run_headless(dir, "korvel11.dat", {}, {"--video-size", "320x240", "--video", video});
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(run.err.rfind("pcrun: ffmpeg could not encode " + video + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("No space left on device (no video written)\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(fs::is_empty(disk.path));
+}
+
+// The video takes the permissions any new file gets, not those of a temporary one.
+TEST(Video, TheVideoHasTheModeOfANewFile) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = jump_dir("video-mode");
+    const std::string video = dir + "/jump.gif";
+    const mode_t mask = umask(022);
+    const ts::RunOutput run =
+        ts::run_headless(dir, "korvel11.dat", {}, {"--video-size", "320x240", "--video", video});
+    umask(mask);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(fs::status(video).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
 }
 
 // A machine without a card: the video's sound is silence made up beside the picture (ffmpeg
