@@ -101,9 +101,10 @@ bool parse_time_of_day(const std::string& text, int64_t& ns) {
 // Every option that takes the next word as its value; the parser below and korvelta both go
 // by it.
 constexpr const char* kOptionsWithValues[] = {
-    "-C",     "--dir",      "--record", "--video",       "--video-size",  "--frame-log",
-    "--wav",  "--keys",     "--sound",  "--cpu",         "--adapter",     "--time",
-    "--hold", "--start-at", "--until",  "--max-seconds", "--capture-dir", "--scale",
+    "-C",          "--dir",         "--record",      "--video", "--video-size",
+    "--video-fps", "--frame-log",   "--wav",         "--keys",  "--sound",
+    "--cpu",       "--adapter",     "--time",        "--hold",  "--start-at",
+    "--until",     "--max-seconds", "--capture-dir", "--scale",
 };
 
 }  // namespace
@@ -128,6 +129,8 @@ std::string usage_text() {
            "                       follows the name (.mp4 H.264+AAC, .mkv lossless+FLAC,\n"
            "                       .webm VP9+Opus, .gif palette-exact)\n"
            "  --video-size WxH     the video's size (default 1600x1200, nearest-neighbour, 4:3)\n"
+           "  --video-fps N        the video's frames a second (default the VGA's 70.086): each\n"
+           "                       is the picture on the screen at its time\n"
            "  --frame-log FILE     one line per frame: frame number, video mode, picture hash\n"
            "  --wav FILE           the sound alone as a WAV file, exact to the sample\n"
            "  --keys SCRIPT        scripted keys \"TIME:KEY ...\" (TIME 2.5s or @FRAME; KEY esc, "
@@ -236,6 +239,11 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             err = value(a, v);
             if (err.empty()) {
                 err = parse_video_size(v, o.video_width, o.video_height);
+            }
+        } else if (a == "--video-fps") {
+            err = value(a, v);
+            if (err.empty()) {
+                err = parse_video_fps(v, o.video_fps);
             }
         } else if (a == "-C" || a == "--dir") {
             err = value(a, o.dir);

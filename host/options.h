@@ -19,6 +19,7 @@ struct Options {
     std::string video_file;
     int video_width = kDefaultVideoWidth;
     int video_height = kDefaultVideoHeight;
+    int video_fps = 0;        // 0: the VGA's own rate
     std::string capture_dir;  // empty: the default capture directory
     std::string frame_log;
     std::string wav_file;

@@ -28,6 +28,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
+#include "pc/sound_output.h"
 
 namespace host {
 namespace {
@@ -222,6 +223,7 @@ StageEnd open_outputs(Run& run, Viewer* viewer) {
     settings.video.path = options.video_file;
     settings.video.width = options.video_width;
     settings.video.height = options.video_height;
+    settings.video.fps = options.video_fps;
     settings.video.real_time = !options.headless;
     settings.video.silent = options.machine.sound.card == pc::SoundCard::none;
     settings.video.start_frame = run.first_frame;
@@ -273,8 +275,12 @@ StageEnd run_program(Run& run, Viewer* viewer, SignalWatch& signals) {
                 progress->print(false);
             }
         });
-    if (run.result.signal == 0 && !run.result.time_limit && !run.result.span_ended) {
-        hold_last_screen(options.hold_ns);
+    if (run.result.signal == 0 && !run.result.time_limit) {
+        // A program that died, or a span's end, left the card silent, not stopped.
+        pc::sound_output_stop();
+        if (!run.result.span_ended) {
+            hold_last_screen(options.hold_ns);
+        }
     }
     return std::nullopt;
 }

@@ -124,6 +124,7 @@ void WindowCaptures::toggle_video() {
     settings.video.reader = pc::SoundReader::window_video;
     settings.video.real_time = true;
     settings.video.silent = settings_.silent;
+    settings.video.ends_run = false;  // the show goes on; the message says what failed
     video_ = std::make_unique<Recorder>();
     recorder_start(*video_, settings);
     say("recording a video to " + video_path_ + " (Ctrl+F7 stops)");

@@ -18,9 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/process_spawn.h"
 #include "pc/program_starts.h"
 
 namespace pc {
@@ -90,6 +92,17 @@ std::string find_pcrun(const std::string& self_dir) {
     std::fprintf(stderr, "%s: cannot start pcrun (%s) to run this program\n", argv[0],
                  pcrun.c_str());
     _exit(kCannotStartPcrun);
+}
+
+StartedProgram started_program(const Spawned& started) {
+    if (started.pid != 0) {
+        return {started.pid, StartError::none, 0};
+    }
+    if (!started.in_child) {
+        return {0, StartError::no_resources, started.error};
+    }
+    return {0, started.error == ENOEXEC ? StartError::bad_format : StartError::not_runnable,
+            started.error};
 }
 }  // namespace
 
@@ -180,46 +193,14 @@ int32_t platform_program_id() {
 
 StartedProgram platform_start_program(const std::string& path,
                                       const std::vector<std::string>& words) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        return {0, StartError::no_resources};
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
     const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child < 0) {
-        close(report[0]);
-        close(report[1]);
-        return {0, StartError::no_resources};
-    }
-    if (child == 0) {
-        close(report[0]);
-        m().foreground_pid.store(getpid());
-        char parent_text[16];
-        std::snprintf(parent_text, sizeof parent_text, "%d", parent);
-        setenv(kParentVariable, parent_text, 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& w : words) {
-            argv.push_back(const_cast<char*>(w.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        const int err = errno;
-        m().foreground_pid.store(parent);
-        (void)!write(report[1], &err, sizeof err);
-        _exit(kCannotStartPcrun);
-    }
-    close(report[1]);
-    int exec_errno = 0;
-    const bool exec_failed = read(report[0], &exec_errno, sizeof exec_errno) == sizeof exec_errno;
-    close(report[0]);
-    if (exec_failed) {
-        waitpid(child, nullptr, 0);
-        return {0, exec_errno == ENOEXEC ? StartError::bad_format : StartError::not_runnable};
-    }
-    return {child, StartError::none};
+    SpawnRequest request;
+    request.program = path;
+    request.words = words;
+    request.environment = {{kParentVariable, std::to_string(parent)}};
+    request.before_exec = [] { m().foreground_pid.store(getpid()); };
+    request.exec_failed = [parent] { m().foreground_pid.store(parent); };
+    return started_program(spawn_process(request));
 }
 
 ProgramEnd platform_poll_program(int32_t id, bool block) {
@@ -241,57 +222,16 @@ ProgramEnd platform_poll_program(int32_t id, bool block) {
 StartedProgram platform_start_first_program(const std::string& path,
                                             const std::vector<std::string>& args,
                                             const std::string& dir) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        return {0, StartError::no_resources, errno};
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t owner = getpid();
-    const pid_t child = fork();
-    if (child < 0) {
-        const int err = errno;
-        close(report[0]);
-        close(report[1]);
-        return {0, StartError::no_resources, err};
-    }
-    if (child == 0) {
-        close(report[0]);
+    SpawnRequest request;
+    request.program = path;
+    request.words = args;
+    request.directory = dir;
+    request.environment = {{kParentVariable, std::to_string(getpid())}};
+    request.before_exec = [&path] {
         note_program_start(path);
-        int err = 0;
-        if (chdir(dir.c_str()) == 0) {
-            m().foreground_pid.store(getpid());
-            // The owner's own pipes (to an encoder) and signal handling are no concern of the
-            // program's.
-            std::signal(SIGPIPE, SIG_DFL);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            char parent_text[16];
-            std::snprintf(parent_text, sizeof parent_text, "%d", owner);
-            setenv(kParentVariable, parent_text, 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(path.c_str()));
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-        }
-        err = errno;
-        (void)!write(report[1], &err, sizeof err);
-        _exit(kCannotStartPcrun);
-    }
-    close(report[1]);
-    int start_errno = 0;
-    const bool failed = read(report[0], &start_errno, sizeof start_errno) == sizeof start_errno;
-    close(report[0]);
-    if (failed) {
-        waitpid(child, nullptr, 0);
-        return {0, start_errno == ENOEXEC ? StartError::bad_format : StartError::not_runnable,
-                start_errno};
-    }
-    return {child, StartError::none, 0};
+        m().foreground_pid.store(getpid());
+    };
+    return started_program(spawn_process(request));
 }
 
 ProgramEnd platform_stop_program(int32_t id) {

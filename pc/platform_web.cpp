@@ -19,6 +19,7 @@
 #include "pc/futex.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/process_spawn.h"
 #include "pc/program_starts.h"
 
 namespace pc {
@@ -167,6 +168,12 @@ int32_t platform_program_id() {
         g_id = g_next_id.fetch_add(1);
     }
     return g_id;
+}
+
+// A page starts no host process (a video's ffmpeg among them): that is refused as the host
+// would refuse a program it cannot run.
+Spawned spawn_process(const SpawnRequest&) {
+    return {0, ENOSYS, false};
 }
 
 StartedProgram platform_start_program(const std::string& path,

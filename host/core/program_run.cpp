@@ -92,6 +92,8 @@ RunResult wait_in_virtual_time(ProgramRun& program, const SignalCheck& signal_ca
         const bool ending = clock.ended_pid.load() == program.id();
         if (const std::optional<pc::ProgramEnd> end = program.poll(ending)) {
             result.end = *end;
+            // A Ctrl+C to the process group may end the program before pcrun sees its own.
+            result.signal = signal_caught();
             return result;
         }
         result.signal = signal_caught();

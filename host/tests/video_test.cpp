@@ -2,17 +2,23 @@
 // before anything runs, and an interrupted encode.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -89,6 +95,83 @@ std::set<std::string> left_in(const std::string& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
         if (name[0] != '.' && name != "korvel11.dat" && name.rfind("KORVELT1", 0) != 0) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+// Waits for a fact, checked every few milliseconds, at most `seconds`.
+bool wait_for(const std::function<bool()>& fact, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fact()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+size_t lines_in(const std::string& path) {
+    const std::string text = ts::file_exists(path) ? ts::read_file(path) : std::string();
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// pcrun in the background on the whole show, with its frame log, its messages in dir/.stderr;
+// in a process group of its own, as a terminal would start it.
+pid_t start_show(const std::string& dir, const std::string& video) {
+    const std::string err = dir + "/.stderr";
+    const std::string log = dir + "/.frames.log";
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        const std::string pcrun = std::string(KORVELTA_BIN_DIR) + "/pcrun";
+        const std::string program = dir + "/korvelta.exe";
+        execl(pcrun.c_str(), pcrun.c_str(), "--headless", "--no-progress", "--frame-log",
+              log.c_str(), "--video-size", "320x240", "--video", video.c_str(), program.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+// The show well under way: a second and a half of frames logged.
+bool under_way(const std::string& dir) {
+    constexpr size_t kFrames = 105;
+    return wait_for([&] { return lines_in(dir + "/.frames.log") >= kFrames; }, 60);
+}
+
+// The exit status of a child that must end within `seconds`; -1 (and killed) if it did not.
+int status_within(pid_t child, double seconds) {
+    int status = 0;
+    if (!wait_for([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return status;
+}
+
+pid_t ffmpeg_of(pid_t parent) {
+    std::istringstream children(
+        shell("cat /proc/" + std::to_string(parent) + "/task/*/children 2>/dev/null"));
+    for (pid_t pid = 0; children >> pid;) {
+        if (shell("cat /proc/" + std::to_string(pid) + "/comm 2>/dev/null") == "ffmpeg\n") {
+            return pid;
+        }
+    }
+    return 0;
+}
+
+std::set<std::string> names_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        // The card record is the show's own, written once the loader has detected the card.
+        if (name[0] != '.' && name != "korvelta.cfg") {
             names.insert(name);
         }
     }
@@ -230,38 +313,21 @@ TEST(Video, AnOutputThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     }
 }
 
-TEST(Video, CtrlCLeavesOnePlayablePartialVideoAndNothingElse) {
+TEST(Video, CtrlCToTheProcessGroupLeavesOnePlayablePartialVideoAndNothingElse) {
     if (!have_ffmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
     const std::string dir = ts::fresh_dir("video-interrupted");
     ts::copy_whole_show(dir);
-    const std::set<std::string> show = [&] {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) {
-            names.insert(e.path().filename().string());
-        }
-        return names;
-    }();
+    std::set<std::string> expected = names_in(dir);
     const std::string video = dir + "/show.mp4";
-    const std::string err = dir + "/.stderr";
-    const pid_t child = fork();
-    if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
-        const std::string pcrun = std::string(KORVELTA_BIN_DIR) + "/pcrun";
-        const std::string program = dir + "/korvelta.exe";
-        execl(pcrun.c_str(), pcrun.c_str(), "--headless", "--no-progress", "--video-size",
-              "320x240", "--video", video.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(child, SIGINT);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const pid_t child = start_show(dir, video);
+    ASSERT_TRUE(under_way(dir));
+    kill(-child, SIGINT);  // Ctrl+C at a terminal: pcrun and the programs it runs
+    const int status = status_within(child, 60);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
-    const std::string said = ts::read_file(err);
+    const std::string said = ts::read_file(dir + "/.stderr");
     const std::string marker = "partial video: ";
     const size_t at = said.find(marker);
     ASSERT_NE(at, std::string::npos) << said;
@@ -272,15 +338,247 @@ TEST(Video, CtrlCLeavesOnePlayablePartialVideoAndNothingElse) {
     EXPECT_EQ(p.video_codec, "h264");
     EXPECT_EQ(p.audio_codec, "aac");
     EXPECT_NEAR(p.duration, seconds, 0.1);
-    std::set<std::string> now;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        // The card record is the show's own, written once the loader has detected the card.
-        if (show.count(name) == 0 && name[0] != '.' && name != "korvelta.cfg") {
-            now.insert(name);
+    expected.insert("show.mp4");
+    EXPECT_EQ(names_in(dir), expected);
+}
+
+// ffmpeg gone in mid-run: pcrun stops at once, says why in one line, and leaves the target as it
+// found it (here a file of the same name from before).
+TEST(Video, AKilledEncoderEndsTheRunInOneLineAndTouchesNothing) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = ts::fresh_dir("video-encoder-killed");
+    ts::copy_whole_show(dir);
+    const std::string video = dir + "/show.mp4";
+    ts::write_file(video, "a video from before");
+    const std::set<std::string> expected = names_in(dir);
+    const pid_t child = start_show(dir, video);
+    // ffmpeg starts once the card plays; then the encode is well under way.
+    pid_t encoder = 0;
+    ASSERT_TRUE(wait_for([&] { return (encoder = ffmpeg_of(child)) > 0; }, 60));
+    const size_t started = lines_in(dir + "/.frames.log");
+    ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") > started + 70; }, 60));
+    kill(encoder, SIGKILL);
+    const int status = status_within(child, 10);
+    ASSERT_NE(status, -1) << "pcrun did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    const std::string said = ts::read_file(dir + "/.stderr");
+    EXPECT_EQ(said, "pcrun: ffmpeg could not encode " + video +
+                        ": ffmpeg ended on signal 9 (Killed) (no video written)\n");
+    EXPECT_EQ(ts::read_file(video), "a video from before");
+    EXPECT_EQ(names_in(dir), expected);
+}
+
+// The disk fills in mid-run: the run ends with ffmpeg's own words for it, and what was
+// written of the video is gone with the space it took.
+TEST(Video, AFullDiskEndsTheRunInFfmpegsWords) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = jump_dir("video-full-disk");
+    const faults::SmallDisk disk(dir + "/disk", "128k");
+    if (disk.path.empty()) {
+        GTEST_SKIP() << "mounting a small disk needs root";
+    }
+    const std::string video = disk.path + "/jump.mp4";
+    const ts::RunOutput run =
+        ts::run_headless(dir, "korvel11.dat", {}, {"--video-size", "320x240", "--video", video});
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(run.err.rfind("pcrun: ffmpeg could not encode " + video + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("No space left on device (no video written)\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(fs::is_empty(disk.path));
+}
+
+// The video takes the permissions any new file gets, not those of a temporary one.
+TEST(Video, TheVideoHasTheModeOfANewFile) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = jump_dir("video-mode");
+    const std::string video = dir + "/jump.gif";
+    const mode_t mask = umask(022);
+    const ts::RunOutput run =
+        ts::run_headless(dir, "korvel11.dat", {}, {"--video-size", "320x240", "--video", video});
+    umask(mask);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(fs::status(video).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
+}
+
+// A machine without a card: the video's sound is silence made up beside the picture (ffmpeg
+// once waited for sound that never came, at the first frame).
+TEST(Video, WithoutASoundCardEachContainerIsPlayable) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    struct Case {
+        const char* extension;
+        const char* video;
+        const char* audio;
+    };
+    for (const Case& c :
+         {Case{"mp4", "h264", "aac"}, Case{"mkv", "ffv1", "flac"}, Case{"webm", "vp9", "opus"}}) {
+        SCOPED_TRACE(c.extension);
+        const std::string dir = jump_dir(std::string("video-silent-") + c.extension);
+        const std::string video = dir + "/jump." + c.extension;
+        const ts::RunOutput run =
+            ts::run_headless(dir, "korvel11.dat", {},
+                             {"--sound", "none", "--frame-log", dir + "/frames.log", "--video-size",
+                              "320x240", "--video", video});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const long logged = static_cast<long>(ts::read_frame_log(dir + "/frames.log").size());
+        const Probe p = probe(video);
+        EXPECT_EQ(p.video_codec, c.video);
+        EXPECT_EQ(p.audio_codec, c.audio);
+        EXPECT_EQ(p.frames, logged);
+        EXPECT_NEAR(p.duration, logged * kSecondsPerFrame, 0.1);
+    }
+}
+
+// What stands at the target and cannot be written over is refused before anything runs, and
+// stays as it was.
+TEST(Video, ATargetThatIsADirectoryOrReadOnlyIsRefusedAndKept) {
+    const std::string dir = jump_dir("video-target-kept");
+    const std::string folder = dir + "/folder.mp4";
+    fs::create_directories(folder + "/inside");
+    const std::string kept = dir + "/kept.mp4";
+    ts::write_file(kept, "not ours");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct Case {
+        std::string video, said;
+    };
+    for (const Case& c :
+         {Case{folder, "cannot write the video " + folder + ": Is a directory"},
+          Case{kept, "cannot write the video " + kept + ": the file is read-only"}}) {
+        SCOPED_TRACE(c.video);
+        const ts::RunOutput run = ts::run_headless(dir, "korvel11.dat", {}, {"--video", c.video});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, "pcrun: " + c.said + "\n");
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+    EXPECT_EQ(ts::read_file(kept), "not ours");
+    EXPECT_EQ(left_in(dir), (std::set<std::string>{"folder.mp4", "kept.mp4"}));
+}
+
+// A player shows the colours the machine did: the stream says how its YUV was made, and a frame
+// decoded as a player would comes within 2 of 255 of the PNG of the same frame in each channel.
+TEST(Video, ADecodedFrameHasTheColoursOfItsPng) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    constexpr int kWidth = 320, kHeight = 240;
+    constexpr int64_t kFrame = 100;  // well into the effect, past the fade
+    for (const char* extension : {"mp4", "webm"}) {
+        SCOPED_TRACE(extension);
+        const std::string dir = jump_dir(std::string("video-colours-") + extension);
+        const std::string video = dir + "/jump." + extension;
+        const ts::RunOutput run = ts::run_headless(
+            dir, "korvel11.dat", {},
+            {"--record", dir + "/frames", "--video-size", "320x240", "--video", video});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(shell("ffprobe -v error -select_streams v -show_entries "
+                        "stream=color_space,color_range,color_primaries,color_transfer -of "
+                        "default=noprint_wrappers=1 '" +
+                        video + "'"),
+                  "color_range=tv\ncolor_space=smpte170m\ncolor_transfer=smpte170m\n"
+                  "color_primaries=smpte170m\n");
+        ts::Picture png;
+        ASSERT_TRUE(ts::read_png(ts::frame_png(dir + "/frames", kFrame), png));
+        ASSERT_TRUE(png.indexed);
+        const std::string raw =
+            shell("ffmpeg -v error -i '" + video + "' -vf 'select=eq(n\\," +
+                  std::to_string(kFrame) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+        ASSERT_EQ(raw.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+        double difference[3] = {};  // shown less made, summed: a wrong matrix or range shifts it
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t index =
+                    png.pixels[static_cast<size_t>(y * png.height / kHeight) * png.width +
+                               x * png.width / kWidth];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int shown = static_cast<uint8_t>(raw[(y * kWidth + x) * 3 + ch]);
+                    difference[ch] += shown - png.palette[index * 3 + ch];
+                }
+            }
+        }
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_LE(std::abs(difference[ch] / (kWidth * kHeight)), 2.0) << "channel " << ch;
         }
     }
-    EXPECT_EQ(now, std::set<std::string>{"show.mp4"});
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of a PNG frame at the video's size, nearest-neighbour, as RGB.
+std::string scaled_rgb(const ts::Picture& png, int width, int height) {
+    std::string rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index =
+                png.pixels[static_cast<size_t>(y * png.height / height) * png.width +
+                           x * png.width / width];
+            rgb.append(reinterpret_cast<const char*>(&png.palette[index * 3]), 3);
+        }
+    }
+    return rgb;
+}
+
+// At 60 or 50 frames a second each frame of a lossless video is exactly the machine's picture
+// on the screen at that frame's time: the one of the last retrace at or before it.
+TEST(Video, AtAnotherFrameRateEachFrameIsThePictureOnScreenAtItsTime) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    constexpr int kWidth = 320, kHeight = 240;
+    for (const int fps : {60, 50}) {
+        SCOPED_TRACE(fps);
+        const std::string dir = jump_dir("video-fps-" + std::to_string(fps));
+        const std::string video = dir + "/jump.mkv";
+        const ts::RunOutput run = ts::run_headless(
+            dir, "korvel11.dat", {},
+            {"--video-fps", std::to_string(fps), "--record", dir + "/frames", "--frame-log",
+             dir + "/frames.log", "--video-size", "320x240", "--video", video});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const long logged = static_cast<long>(ts::read_frame_log(dir + "/frames.log").size());
+        const double seconds = logged * kSecondsPerFrame;
+        const Probe p = probe(video);
+        EXPECT_EQ(p.frames, static_cast<long>(std::ceil(seconds * fps)));
+        EXPECT_NEAR(p.duration, seconds, 0.1);
+        // From frame 2 on, past the text screen the PNG draws at its own size; at 60 a second
+        // output 6 shows frame 7, for frame 6 is never on screen at an output's time.
+        for (const long k : {2L, 6L, 100L, p.frames - 1}) {
+            SCOPED_TRACE(k);
+            // Output k at k / fps s; the frame on screen then, counted in exact retraces.
+            const long frame = static_cast<long>(k * 125875L / (1796L * fps));
+            ts::Picture png;
+            ASSERT_TRUE(ts::read_png(ts::frame_png(dir + "/frames", frame), png));
+            const std::string raw =
+                shell("ffmpeg -v error -i '" + video + "' -vf 'select=eq(n\\," + std::to_string(k) +
+                      ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+            EXPECT_TRUE(raw == scaled_rgb(png, kWidth, kHeight));
+        }
+    }
+}
+
+TEST(Video, AFrameRateThatIsNotAWholeNumberIsRefusedInOneLine) {
+    const std::string dir = jump_dir("video-fps-bad");
+    for (const char* fps : {"0", "61.5", "-50", "241", "sixty"}) {
+        SCOPED_TRACE(fps);
+        const ts::RunOutput run = ts::run_headless(dir, "korvel11.dat", {},
+                                                   {"--video-fps", fps, "--video", dir + "/v.mp4"});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_NE(run.err.find("--video-fps: expected whole frames a second from 1 to 240"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(left_in(dir), std::set<std::string>{});
 }
 
 }  // namespace

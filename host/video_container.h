@@ -1,0 +1,50 @@
+// The containers a video can be written in, by the file's name: .mp4 (H.264 and AAC), .mkv
+// (lossless FFV1 and FLAC), .webm (VP9 and Opus), .gif (no sound), and ffmpeg's arguments for
+// each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/video_picture.h"
+#include "pc/machine.h"
+
+namespace host {
+
+inline constexpr int kDefaultVideoWidth = 1600;
+inline constexpr int kDefaultVideoHeight = 1200;
+
+struct Container {
+    const char* extension;
+    VideoPixels pixels;
+    bool sound;
+    const char* frame_rate;  // null: the VGA's own
+    std::vector<std::string> codecs;
+};
+
+// Null: no known container ends the name.
+const Container* container_of(const std::string& path);
+
+// What is checked before anything runs: a known container, a directory to write in, a target
+// that is not a directory, ffmpeg. Returns an error text.
+std::string video_check(const std::string& path);
+// Parses "WxH" (4:3, even, at most 7680x5760); returns an error text.
+std::string parse_video_size(const std::string& text, int& width, int& height);
+// Parses whole frames a second, 1 to 240; returns an error text.
+std::string parse_video_fps(const std::string& text, int& fps);
+
+struct EncodeRequest {
+    std::string output;  // the file ffmpeg writes
+    int width = 0;
+    int height = 0;
+    int fps = 0;            // 0: the VGA's own rate (a GIF: its own)
+    pc::SoundFormat sound;  // of the sound pipe; unused by a container without sound
+    int sound_descriptor;   // ffmpeg's descriptors for the sound and its progress
+    int progress_descriptor;
+    bool sound_runs_ahead = false;  // the sound may outlast the picture: cut at the picture's end
+};
+// ffmpeg's words after its own name: raw frames on its standard input, raw samples on the
+// sound descriptor.
+std::vector<std::string> encoder_arguments(const Container& container, const EncodeRequest& r);
+
+}  // namespace host

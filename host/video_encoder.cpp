@@ -1,0 +1,249 @@
+#include "host/video_encoder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/process_spawn.h"
+
+namespace host {
+namespace {
+constexpr int kSoundFd = 3;
+constexpr int kProgressFd = 4;
+constexpr size_t kLinesKept = 4;
+constexpr int kPicturePipeBytes = 1 << 20;
+constexpr int kCannotStart = 127;
+constexpr int kPartialNameTries = 100;
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as ffmpeg would have made it
+// ffmpeg's closing words after the error that stopped it: they say nothing of why.
+constexpr const char* kClosingWords = "Conversion failed!";
+
+bool write_all(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+void keep_line(Encoder& e, const std::string& line) {
+    if (line.empty() || line == kClosingWords) {
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(e.lock);
+    e.said.push_back(line);
+    if (e.said.size() > kLinesKept) {
+        e.said.pop_front();
+    }
+}
+
+// ffmpeg's progress (frame=N lines) and its complaints, until it closes both.
+void watch(Encoder& e, int progress_fd, int error_fd) {
+    pollfd fds[2] = {{progress_fd, POLLIN, 0}, {error_fd, POLLIN, 0}};
+    std::string lines[2];
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+                continue;
+            }
+            lines[i].append(buffer, static_cast<size_t>(n));
+            size_t end = 0;
+            while ((end = lines[i].find('\n')) != std::string::npos) {
+                const std::string line = lines[i].substr(0, end);
+                lines[i].erase(0, end + 1);
+                if (i == 0 && line.rfind("frame=", 0) == 0) {
+                    if (e.on_progress) {
+                        e.on_progress(std::atoll(line.c_str() + 6));
+                    }
+                } else if (i == 1) {
+                    keep_line(e, line);
+                }
+            }
+        }
+    }
+    keep_line(e, lines[1]);
+    if (e.on_gone) {
+        e.on_gone();
+    }
+}
+
+// A name of our own beside the target, made here so that nothing of anyone else's is written
+// over; with the permissions a new file gets (mkstemp's would be the owner's alone).
+std::string make_partial(Encoder& e) {
+    for (int attempt = 0; attempt < kPartialNameTries; ++attempt) {
+        const std::string name =
+            e.target + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0) {
+            close(fd);
+            e.partial = name;
+            return {};
+        }
+        if (errno != EEXIST) {
+            return "cannot write the video " + e.target + ": " + std::strerror(errno);
+        }
+    }
+    return "cannot write the video " + e.target + ": " + std::strerror(EEXIST);
+}
+
+std::string last_said(Encoder& e) {
+    const std::lock_guard<std::mutex> hold(e.lock);
+    return e.said.empty() ? std::string() : e.said.back();
+}
+
+std::string why_it_ended(Encoder& e, int status) {
+    const std::string said = last_said(e);
+    if (!said.empty()) {
+        return said;
+    }
+    if (WIFSIGNALED(status)) {
+        return "ffmpeg ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
+    }
+    return "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
+}
+}  // namespace
+
+std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request) {
+    const std::string err = make_partial(e);
+    if (!err.empty()) {
+        return err;
+    }
+    request.output = e.partial;
+    request.sound_descriptor = kSoundFd;
+    request.progress_descriptor = kProgressFd;
+    int pipes[4][2];
+    for (int i = 0; i < 4; ++i) {
+        if (pipe2(pipes[i], O_CLOEXEC) != 0) {
+            const std::string err = std::strerror(errno);
+            for (int j = 0; j < i; ++j) {
+                close(pipes[j][0]);
+                close(pipes[j][1]);
+            }
+            std::remove(e.partial.c_str());
+            return "cannot start ffmpeg: " + err;
+        }
+    }
+    int* picture = pipes[0];
+    int* sound = pipes[1];
+    int* progress = pipes[2];
+    int* errors = pipes[3];
+    fcntl(picture[1], F_SETPIPE_SZ, kPicturePipeBytes);
+    std::signal(SIGPIPE, SIG_IGN);  // an encoder that ends early is an error to report
+    pc::SpawnRequest spawn;
+    spawn.program = "ffmpeg";
+    spawn.search_path = true;
+    spawn.words = encoder_arguments(c, request);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    spawn.descriptors = {{STDIN_FILENO, picture[0]},
+                         {STDOUT_FILENO, null},
+                         {STDERR_FILENO, errors[1]},
+                         {kProgressFd, progress[1]}};
+    if (c.sound) {
+        spawn.descriptors.push_back({kSoundFd, sound[0]});
+    }
+    spawn.own_process_group = true;  // Ctrl+C is pcrun's: it ends the encode with what it has
+    const pc::Spawned started = pc::spawn_process(spawn);
+    for (int fd : {picture[0], sound[0], progress[1], errors[1], null}) {
+        close(fd);
+    }
+    if (started.pid == 0) {
+        for (int fd : {picture[1], sound[1], progress[0], errors[0]}) {
+            close(fd);
+        }
+        std::remove(e.partial.c_str());
+        return std::string("cannot start ffmpeg: ") + std::strerror(started.error);
+    }
+    e.pid = started.pid;
+    e.picture_fd = picture[1];
+    e.sound_fd = sound[1];
+    if (!c.sound) {
+        close_fd(e.sound_fd);
+    }
+    e.watcher = std::thread(watch, std::ref(e), progress[0], errors[0]);
+    return {};
+}
+
+bool encoder_write_picture(Encoder& e, const uint8_t* bytes, size_t count) {
+    return e.picture_fd >= 0 && write_all(e.picture_fd, bytes, count);
+}
+
+bool encoder_write_sound(Encoder& e, const uint8_t* bytes, size_t count) {
+    return e.sound_fd >= 0 && write_all(e.sound_fd, bytes, count);
+}
+
+void encoder_close_sound(Encoder& e) {
+    close_fd(e.sound_fd);
+}
+
+std::string encoder_finish(Encoder& e, bool keep) {
+    if (e.pid == 0) {
+        return {};
+    }
+    close_fd(e.picture_fd);
+    close_fd(e.sound_fd);
+    int status = 0;
+    while (waitpid(e.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    e.pid = 0;
+    if (e.watcher.joinable()) {
+        e.watcher.join();
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart && last_said(e).empty()) {
+        std::remove(e.partial.c_str());
+        return "cannot start ffmpeg";
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::remove(e.partial.c_str());  // only ever ours: the target is left as it was
+        return "ffmpeg could not encode " + e.target + ": " + why_it_ended(e, status);
+    }
+    if (!keep) {
+        std::remove(e.partial.c_str());
+        return {};
+    }
+    if (std::rename(e.partial.c_str(), e.target.c_str()) != 0) {
+        const std::string err = std::strerror(errno);
+        std::remove(e.partial.c_str());
+        return "cannot name the video " + e.target + ": " + err;
+    }
+    return {};
+}
+
+}  // namespace host
