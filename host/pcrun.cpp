@@ -33,6 +33,8 @@
 namespace host {
 namespace {
 constexpr auto kProgressRefresh = std::chrono::milliseconds(50);
+// Longer than the batches the music's ticks are rendered in, headless.
+constexpr int64_t kSpanTailNs = 250 * pc::kNsPerMillisecond;
 
 std::string directory_of(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -184,8 +186,9 @@ StageEnd build_machine(Run& run) {
         return failure.exit_code;
     }
     if (run.end_frame > 0) {
-        // The span ends just short of its end frame's retrace: that frame is not in it.
-        pc::begin_replay({pc::retrace_time_ns(run.end_frame) - 1, -1, true});
+        // The machine runs a little past the span's end, so the music's ticks due by then
+        // are rendered; the outputs end at the end frame's retrace.
+        pc::begin_replay({pc::retrace_time_ns(run.end_frame) + kSpanTailNs, -1, true});
     }
     return std::nullopt;
 }
@@ -220,6 +223,7 @@ StageEnd open_outputs(Run& run, Viewer* viewer) {
                                                      : options.record_dir + "/audio.wav";
     settings.every_frame = options.headless;
     settings.first_frame = run.first_frame;
+    settings.end_frame = run.end_frame;
     settings.video.path = options.video_file;
     settings.video.width = options.video_width;
     settings.video.height = options.video_height;

@@ -66,7 +66,8 @@ void frame_loop(Recorder& r) {
             }
             continue;
         }
-        if (frame->number < r.settings.first_frame) {
+        const bool past_span = r.settings.end_frame >= 0 && frame->number >= r.settings.end_frame;
+        if (frame->number < r.settings.first_frame || past_span) {
             ++next;
             if (r.settings.every_frame) {
                 ring.consumed.store(next);
@@ -128,6 +129,25 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
     r.skip_bytes = taken_from < file_start ? (file_start - taken_from) * block : 0;
 }
 
+// The machine time the WAV ends at: a span's end, else wherever the run ends.
+int64_t wav_end_ns(const Recorder& r, int64_t now_ns) {
+    return r.settings.end_frame >= 0 ? std::min(now_ns, pc::retrace_time_ns(r.settings.end_frame))
+                                     : now_ns;
+}
+
+// Bytes the WAV still takes before a span's end; no limit without one.
+uint64_t wav_room(const Recorder& r, const pc::SoundFormat& format) {
+    if (r.settings.end_frame < 0 || r.wav.file == nullptr) {
+        return UINT64_MAX;
+    }
+    const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
+    const uint64_t end = sample_frames_at(format.rate, pc::retrace_time_ns(r.settings.end_frame));
+    const uint64_t start = sample_frames_at(format.rate, r.wav_start_ns);
+    const uint64_t frames = end > start ? end - start : 0;
+    const uint64_t have = block == 0 ? 0 : r.wav.data_bytes / block;
+    return frames > have ? (frames - have) * block : 0;
+}
+
 void sound_loop(Recorder& r) {
     pc::SoundRing& ring = pc::m().sound;
     std::vector<uint8_t> chunk(64 * 1024);
@@ -140,7 +160,9 @@ void sound_loop(Recorder& r) {
         if (n > 0) {
             const size_t dropped = static_cast<size_t>(std::min<uint64_t>(r.skip_bytes, n));
             r.skip_bytes -= dropped;
-            wav_write(r.wav, chunk.data() + dropped, n - dropped);
+            const uint64_t room = wav_room(r, ring.format);
+            wav_write(r.wav, chunk.data() + dropped,
+                      static_cast<size_t>(std::min<uint64_t>(n - dropped, room)));
             continue;
         }
         if (r.finishing.load()) {
@@ -173,8 +195,11 @@ std::string recorder_start(Recorder& r, const RecorderSettings& settings) {
 std::string recorder_finish(Recorder& r) {
     pc::Machine& mach = pc::m();
     if (!r.settings.video.path.empty()) {
-        const int64_t last =
+        int64_t last =
             r.settings.every_frame ? mach.frames.written.load() - 1 : mach.clock.last_frame.load();
+        if (r.settings.end_frame >= 0) {
+            last = std::min(last, r.settings.end_frame - 1);
+        }
         video_end_sound(r.video, last);
     }
     r.finishing.store(true);
@@ -201,7 +226,7 @@ std::string recorder_finish(Recorder& r) {
         open_wav(r, format, mach.sound.start_ns);
         // The sound runs as long as the show: silence after the card stopped or never started.
         const uint64_t frames_due =
-            sample_frames_at(format.rate, std::max(pc::now_ns(), r.wav_start_ns)) -
+            sample_frames_at(format.rate, std::max(wav_end_ns(r, pc::now_ns()), r.wav_start_ns)) -
             sample_frames_at(format.rate, r.wav_start_ns);
         const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
         const uint64_t frames_have = block == 0 ? 0 : r.wav.data_bytes / block;

@@ -21,6 +21,7 @@ struct RecorderSettings {
     VideoSettings video;      // empty path: no video
     bool every_frame = true;  // headless: no frame is skipped
     int64_t first_frame = 0;  // a run started later: frames and sound from this frame on
+    int64_t end_frame = -1;   // a span: frames and sound up to this frame's retrace, not after
 };
 
 struct Recorder {

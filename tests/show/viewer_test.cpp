@@ -149,6 +149,38 @@ TEST_F(Viewer, StartingAtATimeAFrameOrAProgramShowsWhatAStraightRunShowsThere) {
     }
 }
 
+// A span from one program's start to the next's is that part of the straight run, frame for
+// frame and sample for sample, with no last screen held after it.
+TEST_F(Viewer, ASpanUntilTheNextProgramIsExactlyThatPart) {
+    const std::vector<Chapter> found = chapters(*dir_, {});
+    int64_t credits = -1, swing = -1;
+    for (const Chapter& c : found) {
+        credits = c.name == "korvel17.dat" ? c.frame : credits;
+        swing = c.name == "korvel18.dat" ? c.frame : swing;
+    }
+    ASSERT_GT(swing, credits);
+    const Outputs span = run_show(*dir_, {"--start-at", "korvel17.dat", "--until", "korvel18.dat"});
+    ASSERT_EQ(span.run.exit_code, 0) << span.run.err;
+    const std::string whole = frames_from(straight_->frames, credits);
+    const std::string tail = frames_from(straight_->frames, swing);
+    EXPECT_EQ(span.frames, whole.substr(0, whole.size() - tail.size()));
+    const std::string sound = sound_from(straight_->wav, credits);
+    const std::string after = sound_from(straight_->wav, swing);
+    EXPECT_TRUE(span.wav.substr(kWavHeader) == sound.substr(0, sound.size() - after.size()))
+        << span.wav.size() << " bytes";
+
+    // A span that ends before it starts, or past the run's end: one line, exit 2, nothing.
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--start-at", "1:00", "--until", "0:59"},
+          {"--until", "@100000"},
+          {"--until", "korvelt2.dat", "--start-at", "korvel17.dat"}}) {
+        const Outputs none = run_show(*dir_, bad);
+        EXPECT_EQ(none.run.exit_code, 2) << bad[1];
+        EXPECT_EQ(std::count(none.run.err.begin(), none.run.err.end(), '\n'), 1) << none.run.err;
+        EXPECT_FALSE(ts::file_exists(*dir_ + "/frames.log")) << bad[1];
+    }
+}
+
 TEST_F(Viewer, ChaptersAreTheProgramsTheRunStartsInOrder) {
     const std::vector<Chapter> found = chapters(*dir_, {});
     const std::vector<std::string> expected = ts::program_files();
