@@ -35,7 +35,7 @@ void frame_loop(Recorder& r) {
     pc::FrameRing& ring = pc::m().frames;
     std::FILE* log = nullptr;
     if (!r.settings.frame_log.empty()) {
-        log = std::fopen(r.settings.frame_log.c_str(), "w");
+        log = std::fopen(r.settings.frame_log.c_str(), r.settings.log_goes_on ? "a" : "w");
         if (log == nullptr) {
             note_error(r, "cannot create the frame log " + r.settings.frame_log + ": " +
                               std::strerror(errno));

@@ -22,6 +22,7 @@ struct RecorderSettings {
     bool every_frame = true;  // headless: no frame is skipped
     int64_t first_frame = 0;  // a run started later: frames and sound from this frame on
     int64_t end_frame = -1;   // a span: frames and sound up to this frame's retrace, not after
+    bool log_goes_on = false;  // the frame log is written on after what it holds (a seek)
 };
 
 struct Recorder {

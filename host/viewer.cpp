@@ -117,6 +117,10 @@ void Viewer::close() {
     }
     watch_.stop();
     captures_.stop_all();
+    if (log_after_seek_ != nullptr) {
+        recorder_finish(*log_after_seek_);
+        log_after_seek_.reset();
+    }
     audio_.close();
     window_.close();
     SDL_Quit();
@@ -333,6 +337,9 @@ void Viewer::lose_display() {
             std::fprintf(stderr, "pcrun: %s\n", error.c_str());
         }
     }
+    if (log_after_seek_ != nullptr) {
+        recorder_finish(*log_after_seek_);
+    }
     run_.program.stop();
     std::fflush(stderr);
     _exit(kExitDisplayLost);
@@ -341,15 +348,40 @@ void Viewer::lose_display() {
 // Before a seek: a recording taken from the window stops, whole, and says so.
 void Viewer::stop_recordings_for_seek() {
     captures_.stop_all();
+    if (log_after_seek_ != nullptr) {
+        recorder_finish(*log_after_seek_);
+        log_after_seek_.reset();
+    }
     Outputs& outputs = run_.outputs;
     if (!outputs.recording) {
         return;
     }
     const std::string error = recorder_finish(outputs.recorder);
     outputs.recording = false;
-    std::fprintf(stderr, "pcrun: seeking: the recording stopped%s%s\n", error.empty() ? "" : ": ",
-                 error.c_str());
-    notices_.post("Recording stopped for the seek");
+    const RecorderSettings& settings = outputs.recorder.settings;
+    const bool only_a_log =
+        settings.wav_path.empty() && settings.video.path.empty() && settings.record_dir.empty();
+    if (!error.empty() || !only_a_log) {
+        std::fprintf(stderr, "pcrun: seeking: the recording stopped%s%s%s\n",
+                     error.empty() ? "" : ": ", error.c_str(),
+                     settings.frame_log.empty() ? "" : " (the frame log goes on)");
+        notices_.post("Recording stopped for the seek");
+    }
+}
+
+// The frame log goes on across a seek with the frames shown after it, whose numbers jump to
+// the seek's target: it keeps what the window showed.
+void Viewer::continue_frame_log() {
+    const std::optional<RecorderSettings>& asked = run_.outputs.settings;
+    if (!asked || asked->frame_log.empty() || run_.outputs.recording) {
+        return;
+    }
+    RecorderSettings settings;
+    settings.frame_log = asked->frame_log;
+    settings.every_frame = false;
+    settings.log_goes_on = true;
+    log_after_seek_ = std::make_unique<Recorder>();
+    recorder_start(*log_after_seek_, settings);
 }
 
 Viewer::FrameFigures Viewer::frame_figures() const {
@@ -422,6 +454,7 @@ Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
     if (outcome.how == Replayed::reached) {
         pc::turn_to_real_time();
         transport_.apply_to_clock();
+        continue_frame_log();
     } else if (!outcome.error.empty()) {
         std::fprintf(stderr, "pcrun: the replay failed: %s\n", outcome.error.c_str());
     }

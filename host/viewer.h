@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,7 @@ class Viewer {
     void check_replay(int64_t frame);
     [[noreturn]] void lose_display();
     void show_place();
+    void continue_frame_log();
     RunPlace place() const;
     void announce_seek(int64_t began);
 
@@ -86,6 +88,7 @@ class Viewer {
     int32_t starts_seen_ = 0;                              // program starts the display knows
     FrameFigures earlier_machines_;  // what the machines before this one counted
     int64_t live_from_ = 0;          // frames this machine published before it went live
+    std::unique_ptr<Recorder> log_after_seek_;  // the frame log, once a seek stopped the outputs
     Survey survey_;                  // the straight run, for the show's length and its parts
     std::optional<RunSurvey> surveyed_;
     int64_t end_frame_ = -1;  // the run's last frame, once a run or a replay has shown it
