@@ -151,8 +151,9 @@ std::string usage_text() {
            "  --until WHEN         headless: end every output there (the forms of --start-at; a\n"
            "                       program's name ends the span where that program starts), with\n"
            "                       no last screen held\n"
-           "  --chapters           print the programs a straight run starts, with first frame\n"
-           "                       and time, and exit\n"
+           "  --chapters           print the programs a straight run starts, each with its first\n"
+           "                       and last frame and time and its name in words, and exit\n"
+           "  --chapter-list       the parts as a video's description lists them (0:00 name)\n"
            "  --fullscreen, --scale N  full screen, or a 320N x 240N window (default 3; lowered\n"
            "                       to fit the screen)\n"
            "  --capture-dir DIR    screenshots and window captures (default "
@@ -216,6 +217,9 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             o.stats = true;
         } else if (a == "--chapters") {
             o.chapters = true;
+        } else if (a == "--chapter-list") {
+            o.chapters = true;
+            o.chapter_list = true;
         } else if (a == "--hold") {
             err = value(a, v);
             if (err.empty() && !parse_seconds(v, o.hold_ns)) {

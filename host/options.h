@@ -36,6 +36,7 @@ struct Options {
     StartPoint start_at;
     StartPoint until;  // headless: the outputs end where this span ends
     bool chapters = false;
+    bool chapter_list = false;  // with --chapters: as a video site reads them
     bool console = false;
 };
 

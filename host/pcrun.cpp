@@ -155,7 +155,10 @@ StageEnd survey_if_asked(Run& run) {
         return kExitHostFailure;
     }
     if (options.chapters) {
-        std::fputs(chapters_text(found->chapters).c_str(), stdout);
+        const std::string text = options.chapter_list
+                                     ? chapter_list_text(found->chapters)
+                                     : chapters_text(found->chapters, found->last_frame);
+        std::fputs(text.c_str(), stdout);
         return 0;
     }
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,12 +41,35 @@ std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count) {
     return chapters;
 }
 
-std::string chapters_text(const std::vector<Chapter>& chapters) {
+std::string chapters_text(const std::vector<Chapter>& chapters, int64_t last_frame) {
     std::string text;
-    for (const Chapter& c : chapters) {
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const Chapter& c = chapters[i];
+        const int64_t end =
+            std::max(c.frame, i + 1 < chapters.size() ? chapters[i + 1].frame - 1 : last_frame);
+        char line[160];
+        std::snprintf(line, sizeof line, "%-14s @%-8lld %-9s to @%-8lld %-9s %s\n", c.name.c_str(),
+                      static_cast<long long>(c.frame), frame_time_text(c.frame).c_str(),
+                      static_cast<long long>(end), frame_time_text(end).c_str(),
+                      part_name(c.name).c_str());
+        text += line;
+    }
+    return text;
+}
+
+std::string chapter_list_text(const std::vector<Chapter>& chapters) {
+    std::string text;
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const Chapter& c = chapters[i];
+        if (i + 1 < chapters.size() && chapters[i + 1].frame == c.frame) {
+            continue;
+        }
+        const int64_t seconds = text.empty() ? 0 : pc::retrace_time_ns(c.frame) / pc::kNsPerSecond;
+        const std::string name = part_name(c.name);
         char line[96];
-        std::snprintf(line, sizeof line, "%-14s @%-8lld %s\n", c.name.c_str(),
-                      static_cast<long long>(c.frame), frame_time_text(c.frame).c_str());
+        std::snprintf(line, sizeof line, "%lld:%02lld %s\n", static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60),
+                      name.empty() ? c.name.c_str() : name.c_str());
         text += line;
     }
     return text;

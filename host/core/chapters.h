@@ -26,8 +26,12 @@ std::string frame_time_text(int64_t frame);
 std::string part_name(const std::string& file_name);
 
 std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count);
-// One line per chapter: its name, first frame and time.
-std::string chapters_text(const std::vector<Chapter>& chapters);
+// One line per chapter: its file name, first frame and time, last frame and time (the frame
+// before the next chapter's, or the run's last), and the part's name in words.
+std::string chapters_text(const std::vector<Chapter>& chapters, int64_t last_frame);
+// The chapters as a video site reads them from a description: "m:ss name" a line, the first
+// at 0:00; of programs that start together, the last.
+std::string chapter_list_text(const std::vector<Chapter>& chapters);
 // The frame a start point names in this run; an error text when the run never gets there.
 // option names the option in the error text ("--start-at", "--until").
 // A program's name stands for its first start after frame after.

@@ -260,7 +260,10 @@ TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
     const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
     std::istringstream lines(listed.out);
     std::vector<std::string> frames;
-    for (std::string name, at, time; lines >> name >> at >> time;) {
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string name, at;
+        fields >> name >> at;
         frames.push_back(at.substr(1));
     }
     ASSERT_GE(frames.size(), 3u);

@@ -192,6 +192,16 @@ TEST_F(Viewer, ChaptersAreTheProgramsTheRunStartsInOrder) {
         }
     }
     EXPECT_EQ(names, expected);
+    // Each line names the part in words and where it ends: the frame before the next one's.
+    const ts::RunOutput listed = ts::run_headless(*dir_, "korvelta.exe", {}, {"--chapters"});
+    EXPECT_NE(listed.out.find("korvel17.dat"), std::string::npos);
+    EXPECT_NE(listed.out.find("Credits scroller"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("to @" + std::to_string(found.back().frame - 1)), std::string::npos)
+        << listed.out;
+    const ts::RunOutput site = ts::run_headless(*dir_, "korvelta.exe", {}, {"--chapter-list"});
+    ASSERT_EQ(site.exit_code, 0) << site.err;
+    EXPECT_EQ(site.out.substr(0, 5), "0:00 ") << site.out;
+    EXPECT_NE(site.out.find("2:09 Credits scroller\n"), std::string::npos) << site.out;
     // Each part's first frame is where the straight run's picture changes to it.
     ASSERT_FALSE(found.empty());
     EXPECT_NE(frames_from(straight_->frames, found.back().frame), "");
