@@ -227,6 +227,7 @@ StageEnd open_outputs(Run& run, Viewer* viewer) {
     settings.every_frame = options.headless;
     settings.first_frame = run.first_frame;
     settings.end_frame = run.end_frame;
+    settings.video.end_frame = run.end_frame;
     settings.video.path = options.video_file;
     settings.video.width = options.video_width;
     settings.video.height = options.video_height;

@@ -58,6 +58,11 @@ const Container kContainers[] = {
       "-c:v", "gif"}},
 };
 
+std::string ffmpeg_format(const Container& c) {
+    const std::string format = c.extension + 1;
+    return format == "mkv" ? "matroska" : format;
+}
+
 std::string directory_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -186,9 +191,54 @@ std::vector<std::string> encoder_arguments(const Container& c, const EncodeReque
         args.push_back("-shortest");
     }
     // The container is named, for the file ffmpeg writes may carry a temporary name.
-    const char* format = c.extension + 1;
-    return joined(args, {"-max_muxing_queue_size", "4096", "-f",
-                         std::string(format) == "mkv" ? "matroska" : format, "file:" + r.output});
+    return joined(args,
+                  {"-max_muxing_queue_size", "4096", "-f", ffmpeg_format(c), "file:" + r.output});
+}
+
+bool takes_chapters(const Container& c) {
+    return std::string(c.extension) != ".gif";
+}
+
+std::vector<std::string> chapter_arguments(const Container& c, const std::string& input,
+                                           const std::string& output) {
+    return {"-nostdin",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-y",
+            "-i",
+            "file:" + input,
+            "-f",
+            "ffmetadata",
+            "-i",
+            "pipe:0",
+            "-map",
+            "0",
+            "-map_metadata",
+            "0",
+            "-map_chapters",
+            "1",
+            "-c",
+            "copy",
+            "-f",
+            ffmpeg_format(c),
+            "file:" + output};
+}
+
+std::string chapter_metadata(const std::vector<VideoChapter>& chapters) {
+    std::string text = ";FFMETADATA1\n";
+    for (const VideoChapter& chapter : chapters) {
+        std::string title;
+        for (const char ch : chapter.title) {
+            if (ch == '=' || ch == ';' || ch == '#' || ch == '\\' || ch == '\n') {
+                title += '\\';
+            }
+            title += ch;
+        }
+        text += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" + std::to_string(chapter.start_ms) +
+                "\nEND=" + std::to_string(chapter.end_ms) + "\ntitle=" + title + "\n";
+    }
+    return text;
 }
 
 }  // namespace host

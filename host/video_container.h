@@ -47,4 +47,18 @@ struct EncodeRequest {
 // sound descriptor.
 std::vector<std::string> encoder_arguments(const Container& container, const EncodeRequest& r);
 
+// A part of the show as a chapter of the file, in milliseconds of the video's time.
+struct VideoChapter {
+    int64_t start_ms = 0;
+    int64_t end_ms = 0;
+    std::string title;
+};
+// Whether players list chapters of this container (a GIF has none).
+bool takes_chapters(const Container& container);
+// ffmpeg's words that copy input into output with the chapters read on its standard input.
+std::vector<std::string> chapter_arguments(const Container& container, const std::string& input,
+                                           const std::string& output);
+// The chapters in ffmpeg's metadata format.
+std::string chapter_metadata(const std::vector<VideoChapter>& chapters);
+
 }  // namespace host

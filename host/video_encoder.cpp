@@ -141,6 +141,55 @@ std::string why_it_ended(Encoder& e, int status) {
 }
 }  // namespace
 
+// The parts as the file's chapters: the encoded file copied (not encoded again) beside itself
+// with them. Without them the video is still whole, and pcrun says so.
+void add_chapters(Encoder& e) {
+    if (e.chapters.empty() || e.container == nullptr || !takes_chapters(*e.container)) {
+        return;
+    }
+    Encoder copy;
+    copy.target = e.target;
+    std::string err = make_partial(copy);
+    int input[2] = {-1, -1};
+    if (err.empty() && pipe2(input, O_CLOEXEC) != 0) {
+        err = std::strerror(errno);
+    }
+    pc::Spawned started{};
+    if (err.empty()) {
+        pc::SpawnRequest spawn;
+        spawn.program = "ffmpeg";
+        spawn.search_path = true;
+        spawn.words = chapter_arguments(*e.container, e.partial, copy.partial);
+        spawn.descriptors = {{STDIN_FILENO, input[0]}};
+        spawn.own_process_group = true;
+        started = pc::spawn_process(spawn);
+        close(input[0]);
+        const std::string metadata = chapter_metadata(e.chapters);
+        write_all(input[1], reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size());
+        close(input[1]);
+        int status = 0;
+        if (started.pid == 0) {
+            err = std::strerror(started.error);
+        } else {
+            while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                err = "ffmpeg could not copy it";
+            }
+        }
+    }
+    if (!err.empty()) {
+        if (!copy.partial.empty()) {
+            std::remove(copy.partial.c_str());
+        }
+        std::fprintf(stderr, "pcrun: the video %s has no chapters: %s\n", e.target.c_str(),
+                     err.c_str());
+        return;
+    }
+    std::remove(e.partial.c_str());
+    e.partial = copy.partial;
+}
+
 std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request) {
     const std::string err = make_partial(e);
     if (!err.empty()) {
@@ -192,6 +241,7 @@ std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request)
         return std::string("cannot start ffmpeg: ") + std::strerror(started.error);
     }
     e.pid = started.pid;
+    e.container = &c;
     e.picture_fd = picture[1];
     e.sound_fd = sound[1];
     if (!c.sound) {
@@ -238,6 +288,7 @@ std::string encoder_finish(Encoder& e, bool keep) {
         std::remove(e.partial.c_str());
         return {};
     }
+    add_chapters(e);
     if (std::rename(e.partial.c_str(), e.target.c_str()) != 0) {
         const std::string err = std::strerror(errno);
         std::remove(e.partial.c_str());

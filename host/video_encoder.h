@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/video_container.h"
 
@@ -29,6 +30,8 @@ struct Encoder {
     std::mutex lock;                           // guards said
     std::deque<std::string> said;              // the last lines of ffmpeg's standard error
     std::thread watcher;
+    const Container* container = nullptr;
+    std::vector<VideoChapter> chapters;  // written into the file once it is encoded
 };
 
 // Starts ffmpeg for `target` (request.output is filled in). Returns an error text.

@@ -1,8 +1,10 @@
 #include "host/video_stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "host/core/chapters.h"
 #include "host/video_timing.h"
 #include "pc/clock.h"
 #include "pc/futex.h"
@@ -61,6 +63,18 @@ bool running(const VideoStream& v) {
 }
 
 bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
+    if (v.settings.end_frame >= 0 && v.first_frame >= 0) {
+        // A span's sound ends with its picture, though the machine made a little more.
+        const int64_t due = sound_frames_for(
+            v.format.rate, v.settings.fps, v.first_frame,
+            outputs_through(v.settings.fps, v.first_frame, v.settings.end_frame - 1));
+        const int64_t room =
+            due * static_cast<int64_t>(bytes_per_sample_frame(v.format)) - v.sound_bytes_sent;
+        count = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(count)));
+        if (count == 0) {
+            return true;
+        }
+    }
     if (!encoder_write_sound(v.encoder, bytes, count)) {
         fail(v, "ffmpeg stopped reading the sound");
         return false;
@@ -287,6 +301,40 @@ void video_end_sound(VideoStream& v, int64_t last_frame) {
     pc::signal_wake(pc::m().sound.wake);
 }
 
+namespace {
+// The programs the run started while the video ran, as its chapters, named as a person reads
+// them; of programs that start together, the last, and one already running at the video's
+// start begins at 0.
+std::vector<VideoChapter> chapters_of_the_run(const VideoStream& v) {
+    const pc::ProgramStarts& table = pc::m().program_starts;
+    const int32_t count = std::min(table.count.load(), pc::kMaxProgramStarts);
+    const int64_t origin = pc::retrace_time_ns(v.first_frame);
+    const int64_t end_ms = (pc::retrace_time_ns(v.last_frame + 1) - origin) / pc::kNsPerMillisecond;
+    std::vector<VideoChapter> chapters;
+    for (int32_t i = 0; i < count; ++i) {
+        const pc::ProgramStart& start = table.starts[i];
+        const std::string file(start.name, strnlen(start.name, sizeof start.name));
+        const std::string name = part_name(file);
+        const int64_t at_ms = std::max<int64_t>(
+            0, (pc::retrace_time_ns(start.frame) - origin) / pc::kNsPerMillisecond);
+        if (at_ms >= end_ms) {
+            break;
+        }
+        while (!chapters.empty() && chapters.back().start_ms >= at_ms) {
+            chapters.pop_back();
+        }
+        if (!chapters.empty()) {
+            chapters.back().end_ms = at_ms;
+        }
+        chapters.push_back({at_ms, end_ms, name.empty() ? file : name});
+    }
+    if (!chapters.empty()) {
+        chapters.front().start_ms = 0;  // a player's list begins where the video does
+    }
+    return chapters;
+}
+}  // namespace
+
 std::string video_close(VideoStream& v) {
     if (!v.closing.load()) {
         video_end_sound(v, v.last_frame);
@@ -319,6 +367,7 @@ std::string video_close(VideoStream& v) {
             silence.join();
         }
     }
+    v.encoder.chapters = chapters_of_the_run(v);
     // ffmpeg's own reason comes before what its end did to the pipes.
     const std::string encoded = encoder_finish(v.encoder, !failed(v));
     v.started.store(false);

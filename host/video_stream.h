@@ -28,6 +28,7 @@ struct VideoSettings {
     bool silent = false;      // the machine has no sound card: no sound will ever start
     int64_t start_frame = 0;  // a run started part-way: the video begins at this frame
     bool ends_run = true;     // a failed encode ends the run (not so for a capture in a window)
+    int64_t end_frame = -1;   // a span: the video ends before this frame, its sound with it
 };
 
 struct VideoStream {

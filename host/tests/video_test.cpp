@@ -230,6 +230,46 @@ TEST(Video, AStartPartWayWhileTheMusicPlaysIsEncodedWhole) {
     EXPECT_NEAR(p.duration, 2.0, 0.1);
 }
 
+// The parts the video shows are its chapters, named as a person reads them, so players list
+// and jump by them; the first begins with the video, each ends where the next begins.
+TEST(Video, ThePartsAreTheFilesChaptersByName) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = ts::fresh_dir("video-chapters");
+    ts::copy_whole_show(dir);
+    for (const std::string name : {"parts.mp4", "parts.webm"}) {
+        const std::string video = dir + "/" + name;
+        const ts::RunOutput run =
+            ts::run_headless(dir, "korvelta.exe", {},
+                             {"--start-at", "korvelt2.dat", "--until", "korvelt4.dat",
+                              "--video-size", "320x240", "--video", video});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const std::string chapters = shell(
+            "ffprobe -v error -show_entries chapter=start_time,end_time:chapter_tags=title -of "
+            "csv=p=0 '" +
+            video + "'");
+        std::istringstream lines(chapters);
+        std::vector<std::string> titles;
+        std::vector<double> starts, ends;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string start, end, title;
+            std::getline(fields, start, ',');
+            std::getline(fields, end, ',');
+            std::getline(fields, title);
+            starts.push_back(std::atof(start.c_str()));
+            ends.push_back(std::atof(end.c_str()));
+            titles.push_back(title);
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{"Grain logo", "Title logo"})) << chapters;
+        ASSERT_EQ(starts.size(), 2u) << chapters;
+        EXPECT_NEAR(starts[0], 0.0, 0.001);
+        EXPECT_NEAR(starts[1], ends[0], 0.001);
+        EXPECT_NEAR(ends[1], probe(video).duration, 0.1) << chapters;
+    }
+}
+
 // The show ends with its music stopped and its last screen held: the video's sound goes on as
 // silence beside the held picture (ffmpeg once waited for sound that never came).
 TEST(Video, TheHeldLastScreenAfterTheMusicIsEncodedWhole) {
