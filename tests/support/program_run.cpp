@@ -229,7 +229,8 @@ void expect_golden(const std::string& actual, const std::string& golden_path) {
         case GoldenUpdate::off:
             break;
     }
-    ASSERT_TRUE(file_exists(golden_path)) << golden_path << ": make it with scripts/update-golden.sh";
+    ASSERT_TRUE(file_exists(golden_path))
+        << golden_path << ": make it with scripts/update-golden.sh";
     EXPECT_EQ(actual.size(), read_file(golden_path).size()) << golden_path;
     EXPECT_TRUE(actual == read_file(golden_path))
         << "differs from " << golden_path << "; if the change is meant: scripts/update-golden.sh";
