@@ -19,8 +19,9 @@ namespace {
 namespace ts = testing_support;
 namespace fs = std::filesystem;
 
-constexpr long long kFadeInFrames = 64;   // part_jump's fade from black
-constexpr long long kFramesASecond = 70;  // of machine time, near enough
+constexpr long long kFadeInFrames = 64;         // part_jump's fade from black
+constexpr long long kFramesASecond = 70;        // of machine time, near enough
+constexpr ts::milliseconds kEndPatience{5000};  // for pcrun to end its programs when told
 
 uint32_t be32(const std::string& s, size_t at) {
     return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) |
@@ -64,24 +65,28 @@ bool lit_box(const std::string& xwd, Box& box) {
 // directory: the run the tests type keys into.
 class WindowRun {
   public:
+    // With `managed`, a window manager runs before the window opens (it takes full screen).
     WindowRun(const std::string& dir, const std::string& screen_size,
               const std::vector<std::string>& options, const std::string& program,
-              const std::string& fb_dir = "")
+              const std::string& fb_dir = "", bool managed = false)
         : screen(screen_size, fb_dir), err(dir + "/pcrun.err"), log(dir + "/frames.log") {
-        if (screen.display().empty()) {
+        if (screen.display().empty() || (managed && !(managed_ = screen.manage_windows()))) {
             return;
         }
         std::vector<std::string> args = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log",
                                          log};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(dir + "/" + program);
-        run_ = ts::spawn(args, {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=dummy"}, err);
+        std::vector<std::string> env = screen.client_env();
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        run_ = ts::spawn(args, env, err);
         window = screen.window("^Korvelta");
     }
+    // A test that stopped half-way still ends the run, and pcrun its programs.
     ~WindowRun() {
         if (run_ > 0) {
-            kill(run_, SIGKILL);
-            waitpid(run_, nullptr, 0);
+            kill(run_, SIGTERM);
+            ts::wait_exit(run_, kEndPatience);
         }
     }
     WindowRun(const WindowRun&) = delete;
@@ -102,6 +107,7 @@ class WindowRun {
 
     ts::VirtualScreen screen;
     std::string err, log, window;
+    bool managed_ = false;
 
   private:
     bool title_holds(const std::string& pattern) const { return !screen.window(pattern).empty(); }
@@ -442,8 +448,8 @@ TEST(Window, AltEnterGoesFullScreenAndBack) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     const std::string dir = show_dir("window-full-screen");
-    WindowRun run(dir, "1280x1024", {"--start-at", "30"}, "korvelta.exe");
-    if (!run.screen.manage_windows()) {
+    WindowRun run(dir, "1280x1024", {"--start-at", "30"}, "korvelta.exe", "", true);
+    if (!run.managed_) {
         GTEST_SKIP() << "no window manager (openbox) to take a window full screen";
     }
     ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);

@@ -89,7 +89,9 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     run.program = kJump;
     run.headless = false;
     run.unset_env = kNoDisplay;
-    run.env = {{"DISPLAY", display.display()}, {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
+    run.env = {{"DISPLAY", display.display()},
+               {"XAUTHORITY", display.authority()},
+               {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
     run.options = {"--frame-log", faults::logs_of(dir) + "window.frames"};
     // The part's last screen stays until a key: one comes once the title says so.
     std::atomic<bool> ended{false};
@@ -130,7 +132,9 @@ TEST(CtrlC, InTheTerminalOfAWindowedRun) {
     run.program = "hang.exe";
     run.headless = false;
     run.unset_env = kNoDisplay;
-    run.env = {{"DISPLAY", display.display()}, {"SDL_AUDIODRIVER", "dummy"}};
+    run.env = {{"DISPLAY", display.display()},
+               {"XAUTHORITY", display.authority()},
+               {"SDL_AUDIODRIVER", "dummy"}};
     const faults::TerminalOutcome out = faults::ctrl_c_in_terminal(run, dir + "/fault.pid", 30);
     EXPECT_TRUE(out.ready) << out.screen;
     EXPECT_TRUE(out.ended) << "Ctrl+C did not end the run";

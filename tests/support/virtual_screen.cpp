@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/program_run.h"
 
 namespace testing_support {
 namespace {
@@ -42,6 +45,23 @@ bool capture(const std::string& command, std::string& out) {
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
+}
+
+std::string new_cookie() {
+    std::random_device random;
+    std::string hex;
+    for (int i = 0; i < 16; ++i) {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>(random() & 0xFF));
+        hex += byte;
+    }
+    return hex;
+}
+
+bool add_cookie(const std::string& file, const std::string& display, const std::string& cookie) {
+    return std::system(("xauth -q -f " + file + " add " + display + " MIT-MAGIC-COOKIE-1 " +
+                        cookie + " >/dev/null 2>&1")
+                           .c_str()) == 0;
 }
 }  // namespace
 
@@ -127,13 +147,17 @@ long long wait_for_frame(const std::string& path, long long frame, milliseconds 
 }
 
 VirtualScreen::VirtualScreen(const std::string& size, const std::string& fb_dir) {
+    // The server takes every cookie of the file; a client finds its own by the display.
+    authority_ = fresh_dir("x-authority") + "/Xauthority";
+    const std::string cookie = new_cookie();
     int ready[2];
-    if (pipe(ready) != 0) {
+    if (!add_cookie(authority_, ":0", cookie) || pipe(ready) != 0) {
         return;
     }
     std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
-                                     "-nolisten", "tcp",        "-screen",
-                                     "0",         size + "x24"};
+                                     "-auth",     authority_,   "-nolisten",
+                                     "tcp",       "-screen",    "0",
+                                     size + "x24"};
     if (!fb_dir.empty()) {
         args.insert(args.end(), {"-fbdir", fb_dir});
     }
@@ -159,9 +183,17 @@ VirtualScreen::VirtualScreen(const std::string& size, const std::string& fb_dir)
         number += c;
     }
     close(ready[0]);
-    if (!number.empty()) {
+    if (!number.empty() && add_cookie(authority_, ":" + number, cookie)) {
         display_ = ":" + number;
     }
+}
+
+std::vector<std::string> VirtualScreen::client_env() const {
+    return {"DISPLAY=" + display_, "XAUTHORITY=" + authority_};
+}
+
+std::string VirtualScreen::client(const std::string& command) const {
+    return "DISPLAY=" + display_ + " XAUTHORITY=" + authority_ + " " + command;
 }
 
 VirtualScreen::~VirtualScreen() {
@@ -177,12 +209,11 @@ bool VirtualScreen::manage_windows() {
     if (display_.empty() || std::system("command -v openbox >/dev/null 2>&1") != 0) {
         return false;
     }
-    manager_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, "/dev/null");
+    manager_ = spawn({"openbox", "--sm-disable"}, client_env(), "/dev/null");
     // A manager that runs says so on the root window.
     std::string out;
     return wait_until([&] {
-        return capture("DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null",
-                       out) &&
+        return capture(client("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null"), out) &&
                out.find("window id") != std::string::npos;
     });
 }
@@ -193,9 +224,8 @@ bool VirtualScreen::xdotool(const std::string& args, std::string* out) const {
         if (i > 0) {
             std::this_thread::sleep_for(kXdotoolRetryPause);
         }
-        if (capture(
-                "DISPLAY=" + display_ + " " + kXdotoolTimeout + "xdotool " + args + " 2>/dev/null",
-                text)) {
+        if (capture(client(std::string(kXdotoolTimeout) + "xdotool " + args + " 2>/dev/null"),
+                    text)) {
             if (out != nullptr) {
                 *out = text;
             }
@@ -210,9 +240,8 @@ std::string VirtualScreen::window(const std::string& title, milliseconds limit) 
     wait_until(
         [&] {
             std::string out;
-            if (capture(
-                    "DISPLAY=" + display_ + " xdotool search --name '" + title + "' 2>/dev/null",
-                    out)) {
+            if (capture(client("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"),
+                        out)) {
                 found = first_line(out);
             }
             return !found.empty();

@@ -1,6 +1,8 @@
-// A window test's X server: Xvfb on a display it picks itself, an optional window manager,
-// keys typed into pcrun's window by xdotool, and waits on what can be seen (a title, a line
-// pcrun writes, a frame of the frame log, the window's size, the exit status).
+// A window test's X server: Xvfb on a display it picks itself, open only to the test's own
+// clients (a cookie of its own: tests side by side never type into each other's windows), an
+// optional window manager, keys typed into pcrun's window by xdotool, and waits on what can
+// be seen (a title, a line pcrun writes, a frame of the frame log, the window's size, the exit
+// status).
 #pragma once
 
 #include <sys/types.h>
@@ -47,11 +49,15 @@ class VirtualScreen {
 
     // ":N" once the server is ready; empty if it could not start.
     const std::string& display() const { return display_; }
+    // The authority file its clients need (XAUTHORITY).
+    const std::string& authority() const { return authority_; }
+    // "DISPLAY=..." and "XAUTHORITY=...", for a client's environment.
+    std::vector<std::string> client_env() const;
     // A window manager (openbox) for what only one does, such as full screen; false without.
     bool manage_windows();
 
-    // The id of the first window whose title matches the pattern, once there is one; empty if
-    // none came within `limit`.
+    // The id of the first shown window whose title matches the pattern, once there is one;
+    // empty if none came within `limit`.
     std::string window(const std::string& title, milliseconds limit = kWindowPatience) const;
     // The window's title, its size as "WIDTHxHEIGHT".
     std::string title(const std::string& window) const;
@@ -65,9 +71,11 @@ class VirtualScreen {
   private:
     bool type(const std::string& action, const std::string& window, const std::string& keys) const;
     bool xdotool(const std::string& args, std::string* out = nullptr) const;
+    std::string client(const std::string& command) const;
     pid_t server_ = -1;
     pid_t manager_ = -1;
     std::string display_;
+    std::string authority_;
 };
 
 // True when Xvfb and xdotool are there to run window tests.
