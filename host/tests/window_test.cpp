@@ -65,12 +65,12 @@ bool lit_box(const std::string& xwd, Box& box) {
 // directory: the run the tests type keys into.
 class WindowRun {
   public:
-    // With `managed`, a window manager runs before the window opens (it takes full screen).
+    // With `manage`, a window manager runs before the window opens (it takes full screen).
     WindowRun(const std::string& dir, const std::string& screen_size,
               const std::vector<std::string>& options, const std::string& program,
-              const std::string& fb_dir = "", bool managed = false)
+              const std::string& fb_dir = "", bool manage = false)
         : screen(screen_size, fb_dir), err(dir + "/pcrun.err"), log(dir + "/frames.log") {
-        if (screen.display().empty() || (managed && !(managed_ = screen.manage_windows()))) {
+        if (screen.display().empty() || (manage && !(managed = screen.manage_windows()))) {
             return;
         }
         std::vector<std::string> args = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log",
@@ -107,7 +107,7 @@ class WindowRun {
 
     ts::VirtualScreen screen;
     std::string err, log, window;
-    bool managed_ = false;
+    bool managed = false;
 
   private:
     bool title_holds(const std::string& pattern) const { return !screen.window(pattern).empty(); }
@@ -449,7 +449,7 @@ TEST(Window, AltEnterGoesFullScreenAndBack) {
     }
     const std::string dir = show_dir("window-full-screen");
     WindowRun run(dir, "1280x1024", {"--start-at", "30"}, "korvelta.exe", "", true);
-    if (!run.managed_) {
+    if (!run.managed) {
         GTEST_SKIP() << "no window manager (openbox) to take a window full screen";
     }
     ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);

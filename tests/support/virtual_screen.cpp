@@ -240,8 +240,7 @@ std::string VirtualScreen::window(const std::string& title, milliseconds limit) 
     wait_until(
         [&] {
             std::string out;
-            if (capture(client("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"),
-                        out)) {
+            if (capture(client("xdotool search --name '" + title + "' 2>/dev/null"), out)) {
                 found = first_line(out);
             }
             return !found.empty();

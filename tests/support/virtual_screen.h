@@ -56,8 +56,8 @@ class VirtualScreen {
     // A window manager (openbox) for what only one does, such as full screen; false without.
     bool manage_windows();
 
-    // The id of the first shown window whose title matches the pattern, once there is one;
-    // empty if none came within `limit`.
+    // The id of the first window whose title matches the pattern, once there is one; empty
+    // if none came within `limit`.
     std::string window(const std::string& title, milliseconds limit = kWindowPatience) const;
     // The window's title, its size as "WIDTHxHEIGHT".
     std::string title(const std::string& window) const;
