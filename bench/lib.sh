@@ -64,7 +64,8 @@ bench_track() {
 
 bench_xvfb() {
   mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+  # -noreset: xdotool's looks come and go; a reset between them would turn pcrun away.
+  Xvfb -displayfd 3 -noreset -screen 0 "${1}x24" -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
   bench_track $!
   local number=
   read -r number < "$work/displayfd" || true

@@ -77,7 +77,9 @@ class WindowRun {
                                          log};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(dir + "/" + program);
+        // X11 only: without the server SDL would quietly take a driver with no window at all.
         std::vector<std::string> env = screen.client_env();
+        env.push_back("SDL_VIDEODRIVER=x11");
         env.push_back("SDL_AUDIODRIVER=dummy");
         run_ = ts::spawn(args, env, err);
         window = screen.window("^Korvelta");
@@ -200,7 +202,7 @@ TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
     }
     const std::string dir = jump_show("window-xvfb");
     WindowRun run(dir, "1280x1024", {}, "korvel11.dat", dir);
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     const Box box = standing_picture(run, dir);
     ASSERT_TRUE(box.right >= 0) << "no picture shown: " << ts::read_file(run.err);
     const double w = box.right - box.left + 1;
@@ -217,7 +219,7 @@ TEST(Window, FitsASmallScreen) {
     }
     const std::string dir = jump_show("window-small-screen");
     WindowRun run(dir, "800x600", {"--scale", "8"}, "korvel11.dat", dir);
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     EXPECT_FALSE(ts::wait_for_line(run.err,
                                    "a window at scale 8 (2560x1920) does not fit the screen's "
                                    "usable area (800x600): scale 2 (640x480)")
@@ -246,7 +248,7 @@ TEST(Window, PauseStepResumeAndQuit) {
     }
     const std::string dir = show_dir("window-transport");
     WindowRun run(dir, "1280x1024", {}, "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     ASSERT_GE(ts::wait_for_frame(run.log, 10), 10);
     ASSERT_TRUE(run.key("Pause"));
     ASSERT_TRUE(run.paused());
@@ -279,7 +281,7 @@ TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
     const std::vector<long long> chapters = chapter_frames(dir);
     ASSERT_GE(chapters.size(), 3u);
     WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "korvel17.dat"}, "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     const size_t last = chapters.size() - 1;
     ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
     ASSERT_TRUE(run.key("Pause"));
@@ -305,7 +307,7 @@ TEST(Window, AltLeftAndAltRightSeekTenSeconds) {
     }
     const std::string dir = show_dir("window-seek-step");
     WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "30"}, "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
     ASSERT_TRUE(run.key("Pause"));
     ASSERT_TRUE(run.paused());
@@ -341,7 +343,7 @@ TEST(Window, AltF12HeldFastForwards) {
     }
     const std::string dir = show_dir("window-fast-forward");
     WindowRun run(dir, "1280x1024", {"--start-at", "30"}, "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     ASSERT_GT(ts::wait_for_frame(run.log, 0), 0);
     const double real_time = frames_a_second(run.log, kFramesASecond);
     ASSERT_TRUE(run.screen.key_down(run.window, "alt+F12"));
@@ -383,7 +385,7 @@ TEST(Window, CapturesGoToTheCaptureDirectoryWithTheMusic) {
     // The music plays from the first effect on: the run starts there.
     WindowRun run(dir, "1280x1024", {"--stats", "--capture-dir", captures, "--start-at", "30"},
                   "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
     ASSERT_TRUE(run.key("ctrl+F6"));
     ASSERT_FALSE(ts::wait_for_line(run.err, "pcrun: recording the sound to").empty())
@@ -425,7 +427,7 @@ TEST(Window, CtrlF7WritesAVideo) {
     const std::string captures = dir + "/captures";
     WindowRun run(dir, "1280x1024", {"--capture-dir", captures, "--start-at", "30"},
                   "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     ASSERT_GT(ts::wait_for_frame(run.log, 0), 0);
     ASSERT_TRUE(run.key("ctrl+F7"));
     ASSERT_FALSE(ts::wait_for_line(run.err, "pcrun: recording a video to").empty())
@@ -452,7 +454,7 @@ TEST(Window, AltEnterGoesFullScreenAndBack) {
     if (!run.managed) {
         GTEST_SKIP() << "no window manager (openbox) to take a window full screen";
     }
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
     std::string size;
     ASSERT_TRUE(ts::wait_until([&] { return !(size = run.screen.size(run.window)).empty(); }));
     const std::string windowed = size;

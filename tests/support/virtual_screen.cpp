@@ -154,10 +154,12 @@ VirtualScreen::VirtualScreen(const std::string& size, const std::string& fb_dir)
     if (!add_cookie(authority_, ":0", cookie) || pipe(ready) != 0) {
         return;
     }
+    // No reset when the last client leaves: a client connecting then would be turned away
+    // (the tests' looks at the server come and go before pcrun's connection).
     std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
-                                     "-auth",     authority_,   "-nolisten",
-                                     "tcp",       "-screen",    "0",
-                                     size + "x24"};
+                                     "-auth",     authority_,   "-noreset",
+                                     "-nolisten", "tcp",        "-screen",
+                                     "0",         size + "x24"};
     if (!fb_dir.empty()) {
         args.insert(args.end(), {"-fbdir", fb_dir});
     }
@@ -285,6 +287,15 @@ bool VirtualScreen::key_down(const std::string& window, const std::string& keys)
 
 bool VirtualScreen::key_up(const std::string& window, const std::string& keys) const {
     return type("keyup", window, keys);
+}
+
+std::string VirtualScreen::describe() const {
+    std::string tree, search;
+    capture(client("xwininfo -root -tree 2>&1"), tree);
+    capture(client("xdotool search --name Korvelta 2>&1"), search);
+    const bool server_runs = server_ > 0 && kill(server_, 0) == 0;
+    return "display " + display_ + (server_runs ? "" : " (its server is gone)") +
+           "; xdotool search: [" + search + "]; windows:\n" + tree;
 }
 
 bool window_tools_present() {

@@ -67,6 +67,8 @@ class VirtualScreen {
     bool key(const std::string& window, const std::string& keys) const;
     bool key_down(const std::string& window, const std::string& keys) const;
     bool key_up(const std::string& window, const std::string& keys) const;
+    // What the server shows of its windows and what xdotool says of them, for a failure.
+    std::string describe() const;
 
   private:
     bool type(const std::string& action, const std::string& window, const std::string& keys) const;
