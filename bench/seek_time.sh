@@ -2,37 +2,40 @@
 # Time from a seek key to the first frame at the target, in a window under Xvfb (SDL's dummy
 # audio driver), as pcrun --stats reports each seek: a start near the end of the show
 # (--start-at, the same replay a seek key runs), then Alt+PageDown to the next part, repeated.
-# usage: bench/seek_time.sh [BUILD_DIR] [ROUNDS]
-set -euo pipefail
+# A round whose key or seek fails is said and left out; the others still count.
+# usage: bench/seek_time.sh [BUILD_DIR] [ROUNDS] [SCRATCH_PARENT]
+set -uo pipefail
 build=${1:-build/release}
 rounds=${2:-5}
-display=:$(( 200 + $$ % 300 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-cp -r "$build/show/." "$work/"
-press() {
-  DISPLAY=$display xdotool search --sync --name Korvelta windowfocus key "$1" >/dev/null 2>&1
-}
-# A start at $1 (the same replay a seek key runs), then Alt+PageDown; the times go to $2.
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_scratch "${3:-}"
+bench_xvfb 1280x1024
+mkdir "$work/show"
+cp -r "$build/show/." "$work/show/"
+# A start at $1, then Alt+PageDown, each waited for by its seek line; the lines go to $2.
 start_then_next() {
+  local err=$work/round.err
+  : > "$err"
   DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/pcrun" --stats --start-at "$1" \
-    "$work/korvelta.exe" > /dev/null 2>> "$2" &
+    "$work/show/korvelta.exe" > /dev/null 2> "$err" &
   local run=$!
-  sleep 2
-  press alt+Next
-  sleep 2
-  press ctrl+F9
-  wait $run || true
+  bench_track $run
+  if bench_wait_lines "$err" "seek to" 1 && bench_press alt+Next &&
+     bench_wait_lines "$err" "seek to" 2; then
+    grep -h "seek to" "$err" >> "$2"
+  else
+    echo "bench: round from $1 left out" >&2
+  fi
+  bench_press ctrl+F9 || bench_stop $run
+  wait $run 2>/dev/null || true
 }
 for ((i = 0; i < rounds; i++)); do
   start_then_next korvel17.dat "$work/near_end.err"  # near the end: the credits, then the last
   start_then_next korvelt3.dat "$work/early.err"     # early: the first parts
 done
 report() {
-  grep -h "seek to" "$2" | awk -v what="$1" -v n="$3" '
+  grep -h "seek to" "$2" 2>/dev/null | awk -v what="$1" -v n="$3" '
     NR % 2 == n { ms = $(NF - 1); sum += ms; if (ms > max) max = ms; count++ }
     END { if (count) printf "%s: %d seeks, mean %.0f ms, worst %.0f ms\n", what, count, sum / count, max }'
 }

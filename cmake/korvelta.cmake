@@ -4,7 +4,8 @@
 #   korvelta_resource(NAME FILE TARGET)        a resource of the archive, made by TARGET
 #   korvelta_show_file(SHIP_NAME FILE TARGET)  a plain data file of the show directory
 #   korvelta_test(NAME SOURCES... LIBS ... DEPENDS ... LABELS ...)
-#                                              a GoogleTest executable registered with CTest
+#                                              a GoogleTest executable registered with CTest,
+#                                              every test of it under LABELS (see below)
 
 function(korvelta_resource name file target)
   set_property(GLOBAL APPEND PROPERTY KORVELTA_RESOURCES "${name}=${file}")
@@ -16,11 +17,41 @@ function(korvelta_show_file ship_name file target)
   set_property(GLOBAL APPEND PROPERTY KORVELTA_RESOURCE_TARGETS ${target})
 endfunction()
 
+# The labels a test may carry (ctest -L LABEL):
+#   unit     pure and in-process: seconds for all of them
+#   process  runs programs headless under pcrun
+#   window   a window under Xvfb
+#   video    runs ffmpeg
+#   web      the web build in Chromium
+#   faults   the fault suite
+#   memcheck valgrind over the whole show, only on request
+set(KORVELTA_TEST_LABELS unit process window video web faults memcheck)
+
+# Every test carries a label of the list above: a new one without, or with a misspelt one,
+# stops the configuration.
+function(korvelta_check_labels test)
+  if(NOT ARGN)
+    message(FATAL_ERROR "${test}: no LABELS (one of ${KORVELTA_TEST_LABELS})")
+  endif()
+  foreach(label ${ARGN})
+    if(NOT label IN_LIST KORVELTA_TEST_LABELS)
+      message(FATAL_ERROR "${test}: unknown label ${label} (not one of ${KORVELTA_TEST_LABELS})")
+    endif()
+  endforeach()
+endfunction()
+
+# A test that is not a GoogleTest executable (a script, a command), under its labels.
+function(korvelta_labels test)
+  korvelta_check_labels(${test} ${ARGN})
+  set_tests_properties(${test} PROPERTIES LABELS "${ARGN}")
+endfunction()
+
 function(korvelta_test name)
   if(NOT KORVELTA_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
+  korvelta_check_labels(${name} ${T_LABELS})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_DEPENDS)
@@ -30,11 +61,7 @@ function(korvelta_test name)
     KORVELTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KORVELTA_SHOW_DIR="${KORVELTA_SHOW_DIR}"
     KORVELTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set(properties TIMEOUT 300)
-  if(T_LABELS)
-    list(APPEND properties LABELS "${T_LABELS}")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
 endfunction()
 
 function(korvelta_assemble_show)

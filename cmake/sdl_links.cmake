@@ -104,5 +104,6 @@ function(korvelta_check_sdl_links)
     add_test(NAME layers_sdl_links COMMAND ${CMAKE_COMMAND} -E cat ${report})
     set_tests_properties(layers_sdl_links PROPERTIES FAIL_REGULAR_EXPRESSION "."
       REQUIRED_FILES ${report})
+    korvelta_labels(layers_sdl_links unit)
   endif()
 endfunction()

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libxmp-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core console-setup-linux
-  ffmpeg sox openmpt123 xvfb xauth xdotool valgrind pulseaudio
+  ffmpeg sox openmpt123 xvfb xauth xdotool openbox valgrind pulseaudio
   emscripten chromium dpkg-dev
 )
 missing=()

@@ -1,4 +1,5 @@
-// pcrun in a real window under Xvfb (with SDL's dummy audio driver): the picture at 4:3.
+// pcrun in a real window under Xvfb (with SDL's dummy audio driver): the picture at 4:3, and
+// every host key, each waited on by what it does.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,13 +11,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/program_run.h"
+#include "tests/support/virtual_screen.h"
 
 namespace {
 namespace ts = testing_support;
 namespace fs = std::filesystem;
+
+constexpr long long kFadeInFrames = 64;         // part_jump's fade from black
+constexpr long long kFramesASecond = 70;        // of machine time, near enough
+constexpr ts::milliseconds kEndPatience{5000};  // for pcrun to end its programs when told
 
 uint32_t be32(const std::string& s, size_t at) {
     return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) |
@@ -56,71 +61,103 @@ bool lit_box(const std::string& xwd, Box& box) {
     return box.right >= 0;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& err_path = "") {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) {
-            putenv(const_cast<char*>(e.c_str()));
+// pcrun in a window of its own X server, with its messages and frame log in the test's
+// directory: the run the tests type keys into.
+class WindowRun {
+  public:
+    // With `manage`, a window manager runs before the window opens (it takes full screen).
+    WindowRun(const std::string& dir, const std::string& screen_size,
+              const std::vector<std::string>& options, const std::string& program,
+              const std::string& fb_dir = "", bool manage = false)
+        : screen(screen_size, fb_dir), err(dir + "/pcrun.err"), log(dir + "/frames.log") {
+        if (screen.display().empty() || (manage && !(managed = screen.manage_windows()))) {
+            return;
         }
-        std::freopen("/dev/null", "w", stdout);
-        if (!err_path.empty()) {
-            std::freopen(err_path.c_str(), "w", stderr);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        std::vector<std::string> args = {std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log",
+                                         log};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(dir + "/" + program);
+        // X11 only: without the server SDL would quietly take a driver with no window at all.
+        std::vector<std::string> env = screen.client_env();
+        env.push_back("SDL_VIDEODRIVER=x11");
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        run_ = ts::spawn(args, env, err);
+        window = screen.window("^Korvelta");
     }
-    return pid;
-}
+    // A test that stopped half-way still ends the run, and pcrun its programs.
+    ~WindowRun() {
+        if (run_ > 0) {
+            kill(run_, SIGTERM);
+            ts::wait_exit(run_, kEndPatience);
+        }
+    }
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
 
-// Xvfb on a display of this test process's own; with a directory, its screen is dumped there.
-struct VirtualScreen {
-    pid_t server = 0;
-    std::string display;
+    bool key(const std::string& keys) const { return screen.key(window, keys); }
+    bool paused() const { return title_holds("paused"); }
+    bool playing() const { return title_holds("^Korvelta$"); }
+    // Ctrl+F9 and the status the run ends with.
+    int quit() {
+        if (!key("ctrl+F9")) {
+            return -1;
+        }
+        const int status = ts::wait_exit(run_);
+        run_ = -1;
+        return status;
+    }
 
-    VirtualScreen(const std::string& dir, const std::string& size) {
-        char name[16];
-        std::snprintf(name, sizeof name, ":%d", 90 + getpid() % 500);
-        display = name;
-        const std::string number = display.substr(1);
-        std::vector<std::string> args = {"Xvfb",       display,     "-screen", "0",
-                                         size + "x24", "-nolisten", "tcp"};
-        if (!dir.empty()) {
-            args.insert(args.end(), {"-fbdir", dir});
-        }
-        server = spawn(args, {});
-        const std::string socket = "/tmp/.X11-unix/X" + number;
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~VirtualScreen() {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
-    // Host keys as xdotool names them, typed into the window titled Korvelta.
-    int key(const std::string& keys) const {
-        return std::system(("DISPLAY=" + display +
-                            " timeout 10 xdotool search --sync --name Korvelta windowfocus key " +
-                            keys + " >/dev/null 2>&1")
-                               .c_str());
-    }
+    ts::VirtualScreen screen;
+    std::string err, log, window;
+    bool managed = false;
+
+  private:
+    bool title_holds(const std::string& pattern) const { return !screen.window(pattern).empty(); }
+    pid_t run_ = -1;
 };
 
-std::string last_line(const std::string& path) {
-    const std::string text = ts::read_file(path);
-    const size_t end = text.empty() ? 0 : text.size() - 1;
-    const size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
-    return text.substr(start == std::string::npos ? 0 : start + 1);
+// A seek as pcrun --stats says it: "pcrun: seek to M:SS.CC  frame N in X ms".
+struct SeekLine {
+    long long centis = 0;
+    long long frame = 0;
+};
+
+std::vector<SeekLine> seek_lines(const std::string& err) {
+    std::vector<SeekLine> seeks;
+    std::istringstream text(ts::read_file(err));
+    for (std::string line; std::getline(text, line);) {
+        int minutes = 0, seconds = 0, centis = 0;
+        long long frame = 0;
+        if (std::sscanf(line.c_str(), "pcrun: seek to %d:%d.%d frame %lld", &minutes, &seconds,
+                        &centis, &frame) == 4) {
+            seeks.push_back({(minutes * 60LL + seconds) * 100 + centis, frame});
+        }
+    }
+    return seeks;
 }
 
-void settle() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+// The first `count` seeks, once pcrun has said them; fewer if they did not come.
+std::vector<SeekLine> wait_for_seeks(const std::string& err, size_t count) {
+    std::vector<SeekLine> seeks;
+    ts::wait_until([&] {
+        seeks = seek_lines(err);
+        return seeks.size() >= count;
+    });
+    return seeks;
+}
+
+// The frames at which the show's programs start, as pcrun --chapters lists them.
+std::vector<long long> chapter_frames(const std::string& dir) {
+    const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
+    std::istringstream lines(listed.out);
+    std::vector<long long> frames;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string name, at;
+        fields >> name >> at;
+        frames.push_back(std::atoll(at.c_str() + 1));
+    }
+    return frames;
 }
 
 // A show directory holding part_jump over a picture with no black pixel at all.
@@ -139,182 +176,235 @@ std::string jump_show(const std::string& name) {
     return dir;
 }
 
-// Fade-in takes 64 frames; look until the picture stands, or the run ends. The framebuffer
-// is read while the window may be drawing, so one read can catch half a picture: the picture
-// is what every read of a second together shows lit.
-Box watch_window(const std::string& dir, pid_t run, int& status) {
+// The picture once it stands: the fade-in is over (its frames are in the log) and the run is
+// paused. The framebuffer may be read while the window draws, so a box counts once two reads
+// in a row agree.
+Box standing_picture(WindowRun& run, const std::string& dir) {
     Box box;
-    pid_t ended = 0;
-    for (int i = 0; i < 10 && ended == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ts::wait_for_frame(run.log, kFadeInFrames) < kFadeInFrames || !run.key("Pause") ||
+        !run.paused()) {
+        return box;
+    }
+    Box previous;
+    ts::wait_until([&] {
         Box seen;
-        if (lit_box(ts::read_file(dir + "/Xvfb_screen0"), seen)) {
-            box.left = std::min(box.left, seen.left);
-            box.top = std::min(box.top, seen.top);
-            box.right = std::max(box.right, seen.right);
-            box.bottom = std::max(box.bottom, seen.bottom);
-        }
-        ended = waitpid(run, &status, WNOHANG);
-    }
-    if (ended == 0) {
-        kill(run, SIGTERM);
-        waitpid(run, &status, 0);
-    }
+        lit_box(ts::read_file(dir + "/Xvfb_screen0"), seen);
+        const bool same = seen.right >= 0 && seen.left == previous.left &&
+                          seen.right == previous.right && seen.top == previous.top &&
+                          seen.bottom == previous.bottom;
+        previous = seen;
+        box = seen;
+        return same;
+    });
     return box;
 }
 
 TEST(Window, ShowsThePictureAt4To3UnderXvfb) {
-    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     const std::string dir = jump_show("window-xvfb");
-    const VirtualScreen screen(dir, "1280x1024");
-    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", dir + "/korvel11.dat"},
-                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
-    int status = 0;
-    const Box box = watch_window(dir, run, status);
-    ASSERT_TRUE(box.right >= 0) << "no picture shown; pcrun status " << status;
+    WindowRun run(dir, "1280x1024", {}, "korvel11.dat", dir);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    const Box box = standing_picture(run, dir);
+    ASSERT_TRUE(box.right >= 0) << "no picture shown: " << ts::read_file(run.err);
     const double w = box.right - box.left + 1;
     const double h = box.bottom - box.top + 1;
     EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << w << " x " << h;
     EXPECT_GE(w, 640);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 // --scale 8 asks for 2560x1920: on a 800x600 screen the window opens at scale 2, and says so.
 TEST(Window, FitsASmallScreen) {
-    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     const std::string dir = jump_show("window-small-screen");
-    const VirtualScreen screen(dir, "800x600");
-    const std::string err = dir + "/pcrun.err";
-    const pid_t run = spawn(
-        {"sh", "-c",
-         std::string(KORVELTA_BIN_DIR) + "/pcrun --scale 8 " + dir + "/korvel11.dat 2> " + err},
-        {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
-    int status = 0;
-    const Box box = watch_window(dir, run, status);
-    ASSERT_TRUE(box.right >= 0) << "no picture shown; pcrun status " << status;
+    WindowRun run(dir, "800x600", {"--scale", "8"}, "korvel11.dat", dir);
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    EXPECT_FALSE(ts::wait_for_line(run.err,
+                                   "a window at scale 8 (2560x1920) does not fit the screen's "
+                                   "usable area (800x600): scale 2 (640x480)")
+                     .empty())
+        << ts::read_file(run.err);
+    const Box box = standing_picture(run, dir);
+    ASSERT_TRUE(box.right >= 0) << "no picture shown: " << ts::read_file(run.err);
     EXPECT_LE(box.right, 799);
     EXPECT_LE(box.bottom, 599);
     EXPECT_EQ(box.right - box.left + 1, 640);
-    EXPECT_NE(ts::read_file(err).find("a window at scale 8 (2560x1920) does not fit the screen's "
-                                      "usable area (800x600): scale 2 (640x480)"),
-              std::string::npos)
-        << ts::read_file(err);
+    EXPECT_EQ(run.quit(), 0);
 }
 
-int wait_exit(pid_t run) {
-    int status = -1;
-    for (int i = 0; i < 50 && waitpid(run, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (status == -1) {
-        kill(run, SIGKILL);
-        waitpid(run, &status, 0);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// A show directory for a run of the whole show in the window.
+std::string show_dir(const std::string& name) {
+    const std::string dir = ts::fresh_dir(name);
+    ts::copy_whole_show(dir);
+    return dir;
 }
 
-// Pause holds machine time (the frame log stops), a step is one frame, resume goes on, and
-// Ctrl+F9 ends the run with exit code 0.
+// Pause holds machine time: each Alt+. while paused is one frame on, however long the keys
+// take; resume goes on, and Ctrl+F9 ends the run with exit code 0.
 TEST(Window, PauseStepResumeAndQuit) {
-    if (system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    if (!ts::window_tools_present()) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
-    const std::string dir = ts::fresh_dir("window-transport");
-    ts::copy_whole_show(dir);
-    const VirtualScreen screen("", "1280x1024");
-    const std::string log = dir + "/frames.log";
-    const pid_t run =
-        spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--frame-log", log, dir + "/korvelta.exe"},
-              {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
-    for (int i = 0; i < 50 && ts::read_file(log).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string dir = show_dir("window-transport");
+    WindowRun run(dir, "1280x1024", {}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_GE(ts::wait_for_frame(run.log, 10), 10);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    // The first step may meet a frame that was on its way when the pause came.
+    std::vector<long long> stepped = {ts::last_logged_frame(run.log)};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(run.key("alt+period"));
+        stepped.push_back(ts::wait_for_frame(run.log, stepped.back() + 1));
     }
-    ASSERT_EQ(screen.key("Pause"), 0);
-    settle();
-    const std::string paused = last_line(log);
-    settle();
-    EXPECT_EQ(last_line(log), paused);
-    screen.key("alt+period");
-    settle();
-    const std::string stepped = last_line(log);
-    const auto frame_of = [](const std::string& line) { return std::atoll(line.c_str()); };
-    EXPECT_EQ(frame_of(stepped), frame_of(paused) + 1);
-    screen.key("Pause");
-    settle();
-    EXPECT_GT(frame_of(last_line(log)), frame_of(stepped) + 10);
-    screen.key("ctrl+F9");
-    EXPECT_EQ(wait_exit(run), 0);
+    EXPECT_EQ(stepped[2], stepped[1] + 1);
+    EXPECT_EQ(stepped[3], stepped[2] + 1);
+    // Still paused after a look at the title: the log has not moved on by itself.
+    EXPECT_TRUE(run.paused());
+    EXPECT_EQ(ts::last_logged_frame(run.log), stepped[3]);
+    ASSERT_TRUE(run.key("Pause"));
+    EXPECT_TRUE(run.playing());
+    EXPECT_GE(ts::wait_for_frame(run.log, stepped.back() + 10), stepped.back() + 10);
+    EXPECT_EQ(run.quit(), 0);
 }
 
 // A start part-way in the window replays to it; the next part is the program the loader
-// starts next, at the frame a straight run starts it; the replays match the live run.
+// starts next, at the frame a straight run starts it, and the previous part goes back to the
+// one before; the replays match the live run. Paused, the live frame stays where a seek left
+// it, so where the previous part is does not hang on when its key comes.
 TEST(Window, StartAtAndNextPartReachTheChaptersFrames) {
-    if (system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    if (!ts::window_tools_present()) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
-    const std::string dir = ts::fresh_dir("window-seek");
-    ts::copy_whole_show(dir);
-    const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
-    std::istringstream lines(listed.out);
-    std::vector<std::string> frames;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::string name, at;
-        fields >> name >> at;
-        frames.push_back(at.substr(1));
+    const std::string dir = show_dir("window-seek");
+    const std::vector<long long> chapters = chapter_frames(dir);
+    ASSERT_GE(chapters.size(), 3u);
+    WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "korvel17.dat"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    const size_t last = chapters.size() - 1;
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    ASSERT_TRUE(run.key("alt+Next"));
+    ASSERT_EQ(wait_for_seeks(run.err, 2).size(), 2u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("alt+Prior"));
+    const std::vector<SeekLine> seeks = wait_for_seeks(run.err, 3);
+    ASSERT_EQ(seeks.size(), 3u) << ts::read_file(run.err);
+    EXPECT_EQ(run.quit(), 0);
+    EXPECT_EQ(seeks[0].frame, chapters[last - 1]);
+    EXPECT_EQ(seeks[1].frame, chapters[last]);
+    EXPECT_EQ(seeks[2].frame, chapters[last - 1]);
+    EXPECT_EQ(ts::read_file(run.err).find("unlike the live run"), std::string::npos)
+        << ts::read_file(run.err);
+}
+
+// Alt+Right goes ten seconds on from the live frame and Alt+Left ten back: paused, the live
+// frame is where the last seek ended, so back after forward is the very same frame.
+TEST(Window, AltLeftAndAltRightSeekTenSeconds) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
-    ASSERT_GE(frames.size(), 3u);
-    const VirtualScreen screen("", "1280x1024");
-    const std::string err = dir + "/pcrun.err";
-    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--stats", "--start-at",
-                             "korvel17.dat", dir + "/korvelta.exe"},
-                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"}, err);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_EQ(screen.key("alt+Next"), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    screen.key("ctrl+F9");
-    EXPECT_EQ(wait_exit(run), 0);
-    const std::string said = ts::read_file(err);
-    EXPECT_NE(said.find("frame " + frames[frames.size() - 2] + " in"), std::string::npos) << said;
-    EXPECT_NE(said.find("frame " + frames.back() + " in"), std::string::npos) << said;
-    EXPECT_EQ(said.find("unlike the live run"), std::string::npos) << said;
+    const std::string dir = show_dir("window-seek-step");
+    WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "30"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    size_t said = 1;
+    for (const char* key : {"alt+Right", "alt+Right", "alt+Left"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(run.key(key));
+        ++said;
+        ASSERT_EQ(wait_for_seeks(run.err, said).size(), said) << ts::read_file(run.err);
+    }
+    EXPECT_EQ(run.quit(), 0);
+    const std::vector<SeekLine> seeks = seek_lines(run.err);
+    const long long step = seeks[2].frame - seeks[1].frame;
+    EXPECT_GE(seeks[1].frame, seeks[0].frame + step);
+    EXPECT_NEAR(seeks[2].centis - seeks[1].centis, 1000, 2);
+    EXPECT_EQ(seeks[3].frame, seeks[1].frame);
+}
+
+// Machine frames a wall-clock second while the frame log grows by `frames`.
+double frames_a_second(const std::string& log, long long frames) {
+    const auto began = std::chrono::steady_clock::now();
+    const long long from = ts::last_logged_frame(log);
+    const long long to = ts::wait_for_frame(log, from + frames);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    return static_cast<double>(to - from) / took.count();
+}
+
+// Alt+F12 held runs machine time faster than real time, and its release goes back to real
+// time: the rates are the run's own, compared with each other.
+TEST(Window, AltF12HeldFastForwards) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-fast-forward");
+    WindowRun run(dir, "1280x1024", {"--start-at", "30"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_GT(ts::wait_for_frame(run.log, 0), 0);
+    const double real_time = frames_a_second(run.log, kFramesASecond);
+    ASSERT_TRUE(run.screen.key_down(run.window, "alt+F12"));
+    ts::wait_for_frame(run.log, ts::last_logged_frame(run.log) + kFramesASecond);
+    const double held = frames_a_second(run.log, 8 * kFramesASecond);
+    ASSERT_TRUE(run.screen.key_up(run.window, "alt+F12"));
+    ts::wait_for_frame(run.log, ts::last_logged_frame(run.log) + kFramesASecond);
+    const double released = frames_a_second(run.log, kFramesASecond);
+    EXPECT_EQ(run.quit(), 0);
+    EXPECT_GT(held, 2 * real_time) << real_time << " frames a second at first";
+    EXPECT_LT(released, held / 2) << held << " frames a second while held";
+}
+
+// The files of a capture directory whose names end in `suffix`, sorted.
+std::vector<std::string> captures_ending(const std::string& dir, const std::string& suffix) {
+    std::vector<std::string> found;
+    if (fs::exists(dir)) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().string();
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                found.push_back(name);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // Captures from the window land in the capture directory: a screenshot (the machine's picture
-// and the 4:3 one) and a WAV taken while the music plays, which carries the music.
+// and the 4:3 one) and a WAV of two seconds of machine time while the music plays, which
+// carries the music.
 TEST(Window, CapturesGoToTheCaptureDirectoryWithTheMusic) {
-    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    if (!ts::window_tools_present()) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
-    const std::string dir = ts::fresh_dir("window-captures");
-    ts::copy_whole_show(dir);
+    const std::string dir = show_dir("window-captures");
     const std::string captures = dir + "/captures/korvelta";
-    const VirtualScreen screen("", "1280x1024");
     // The music plays from the first effect on: the run starts there.
-    const pid_t run = spawn({std::string(KORVELTA_BIN_DIR) + "/pcrun", "--capture-dir", captures,
-                             "--start-at", "30", "--max-seconds", "60", dir + "/korvelta.exe"},
-                            {"DISPLAY=" + screen.display, "SDL_AUDIODRIVER=dummy"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(screen.key("ctrl+F6"), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(screen.key("ctrl+F6 ctrl+F5"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(run, SIGTERM);
-    waitpid(run, nullptr, 0);
-    std::vector<std::string> wavs, pngs;
-    if (fs::exists(captures)) {
-        for (const auto& e : fs::directory_iterator(captures)) {
-            const std::string name = e.path().string();
-            (name.size() > 4 && name.substr(name.size() - 4) == ".wav" ? wavs : pngs)
-                .push_back(name);
-        }
-    }
+    WindowRun run(dir, "1280x1024", {"--stats", "--capture-dir", captures, "--start-at", "30"},
+                  "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("ctrl+F6"));
+    ASSERT_FALSE(ts::wait_for_line(run.err, "pcrun: recording the sound to").empty())
+        << ts::read_file(run.err);
+    ts::wait_for_frame(run.log, ts::last_logged_frame(run.log) + 2 * kFramesASecond);
+    ASSERT_TRUE(run.key("ctrl+F6"));
+    ASSERT_FALSE(ts::wait_for_line(run.err, "pcrun: sound written to").empty())
+        << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("ctrl+F5"));
+    ASSERT_FALSE(ts::wait_for_line(run.err, "pcrun: screenshot written to").empty())
+        << ts::read_file(run.err);
+    EXPECT_EQ(run.quit(), 0);
+    const std::vector<std::string> wavs = captures_ending(captures, ".wav");
+    const std::vector<std::string> pngs = captures_ending(captures, ".png");
     ASSERT_EQ(wavs.size(), 1u);
     ASSERT_EQ(pngs.size(), 2u);
-    std::sort(pngs.begin(), pngs.end());
     ts::Picture machine, shown;
     ASSERT_TRUE(ts::read_png(pngs[1], machine));  // korvelta-...-1.png sorts after -1-4x3.png
     ASSERT_TRUE(ts::read_png(pngs[0], shown));
@@ -329,6 +419,56 @@ TEST(Window, CapturesGoToTheCaptureDirectoryWithTheMusic) {
         loud += (v > 1000 || v < -1000) ? 1 : 0;
     }
     EXPECT_GT(loud, (wav.size() - 44) / 2 / 20) << "the WAV is silent";
+}
+
+// Ctrl+F7 starts a video of the window and a second Ctrl+F7 ends it: pcrun says where it went.
+TEST(Window, CtrlF7WritesAVideo) {
+    if (!ts::window_tools_present() || std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb, xdotool or ffmpeg is not installed";
+    }
+    const std::string dir = show_dir("window-video");
+    const std::string captures = dir + "/captures";
+    WindowRun run(dir, "1280x1024", {"--capture-dir", captures, "--start-at", "30"},
+                  "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_GT(ts::wait_for_frame(run.log, 0), 0);
+    ASSERT_TRUE(run.key("ctrl+F7"));
+    ASSERT_FALSE(ts::wait_for_line(run.err, "pcrun: recording a video to").empty())
+        << ts::read_file(run.err);
+    ts::wait_for_frame(run.log, ts::last_logged_frame(run.log) + kFramesASecond);
+    ASSERT_TRUE(run.key("ctrl+F7"));
+    const std::string said = ts::wait_for_line(run.err, " written to ");
+    EXPECT_EQ(run.quit(), 0);
+    const std::vector<std::string> videos = captures_ending(captures, ".mp4");
+    ASSERT_EQ(videos.size(), 1u) << ts::read_file(run.err);
+    EXPECT_EQ(said.rfind("pcrun: video (", 0), 0u) << said;
+    ASSERT_GE(said.size(), videos[0].size()) << said;
+    EXPECT_EQ(said.substr(said.size() - videos[0].size()), videos[0]) << said;
+    EXPECT_GT(fs::file_size(videos[0]), 0u);
+}
+
+// Alt+Enter takes the window to the whole screen and back (a window manager does it).
+TEST(Window, AltEnterGoesFullScreenAndBack) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-full-screen");
+    WindowRun run(dir, "1280x1024", {"--start-at", "30"}, "korvelta.exe", "", true);
+    if (!run.managed) {
+        GTEST_SKIP() << "no window manager (openbox) to take a window full screen";
+    }
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    std::string size;
+    ASSERT_TRUE(ts::wait_until([&] { return !(size = run.screen.size(run.window)).empty(); }));
+    const std::string windowed = size;
+    ASSERT_NE(windowed, "1280x1024");
+    ASSERT_TRUE(run.key("alt+Return"));
+    EXPECT_TRUE(ts::wait_until([&] { return (size = run.screen.size(run.window)) == "1280x1024"; }))
+        << size;
+    ASSERT_TRUE(run.key("alt+Return"));
+    EXPECT_TRUE(ts::wait_until([&] { return (size = run.screen.size(run.window)) == windowed; }))
+        << size << ", not " << windowed;
+    EXPECT_EQ(run.quit(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/virtual_screen.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -21,6 +22,8 @@ namespace ts = testing_support;
 
 constexpr const char* kJump = "korvel11.dat";  // the shortest part with a picture
 constexpr size_t kJumpFrames = 168;
+// How long one look for the closing title lasts before the run's end is checked again.
+constexpr ts::milliseconds kTitleLook{200};
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
 
 bool contains_line(const std::string& text, const std::string& line) {
@@ -71,46 +74,10 @@ TEST(NoDisplay, AProgramStartedDirectlySaysSoToo) {
     EXPECT_TRUE(faults::no_process_left(dir));
 }
 
-// An X server of the test's own, without a sound device behind it.
-struct VirtualDisplay {
-    pid_t server = -1;
-    std::string name;
-    VirtualDisplay() {
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        server = fork();
-        if (server == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            if (std::freopen("/dev/null", "w", stderr) == nullptr) {
-                _exit(126);
-            }
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1024x768x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        char number[16] = {};
-        const ssize_t n = read(ready[0], number, sizeof number - 1);
-        close(ready[0]);
-        if (n > 0) {
-            name =
-                ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
-        }
-    }
-    ~VirtualDisplay() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-    }
-};
-
 TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
-    const VirtualDisplay display;
-    if (display.name.empty()) {
+    // An X server of the test's own, without a sound device behind it.
+    const ts::VirtualScreen display("1024x768");
+    if (display.display().empty()) {
         GTEST_SKIP() << "no Xvfb";
     }
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
@@ -122,20 +89,18 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
     run.program = kJump;
     run.headless = false;
     run.unset_env = kNoDisplay;
-    run.env = {{"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
+    run.env = {{"DISPLAY", display.display()},
+               {"XAUTHORITY", display.authority()},
+               {"SDL_AUDIODRIVER", "korvelta-no-such-driver"}};
     run.options = {"--frame-log", faults::logs_of(dir) + "window.frames"};
     // The part's last screen stays until a key: one comes once the title says so.
     std::atomic<bool> ended{false};
     std::thread presser([&display, &ended] {
-        // Through the focus, and straight to the window should the focus be elsewhere.
-        const std::string press =
-            "DISPLAY=" + display.name +
-            " xdotool search --name 'has ended' windowfocus key space >/dev/null 2>&1;" +
-            " DISPLAY=" + display.name +
-            " xdotool search --name 'has ended' key --window %1 space >/dev/null 2>&1";
         while (!ended.load()) {
-            (void)!std::system(press.c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::string window = display.window("has ended", kTitleLook);
+            if (!window.empty()) {
+                display.key(window, "space");
+            }
         }
     });
     const faults::Outcome out = faults::run(run);
@@ -154,8 +119,9 @@ TEST(NoAudioDevice, TheShowPlaysInItsWindowWithoutSound) {
 
 // Ctrl+C in the terminal of a windowed run: the window closes, the run ends with 130.
 TEST(CtrlC, InTheTerminalOfAWindowedRun) {
-    const VirtualDisplay display;
-    if (display.name.empty()) {
+    // An X server of the test's own, without a sound device behind it.
+    const ts::VirtualScreen display("1024x768");
+    if (display.display().empty()) {
         GTEST_SKIP() << "no Xvfb";
     }
     const std::string dir = faults::show_copy("ctrl-c-window");
@@ -166,7 +132,9 @@ TEST(CtrlC, InTheTerminalOfAWindowedRun) {
     run.program = "hang.exe";
     run.headless = false;
     run.unset_env = kNoDisplay;
-    run.env = {{"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "dummy"}};
+    run.env = {{"DISPLAY", display.display()},
+               {"XAUTHORITY", display.authority()},
+               {"SDL_AUDIODRIVER", "dummy"}};
     const faults::TerminalOutcome out = faults::ctrl_c_in_terminal(run, dir + "/fault.pid", 30);
     EXPECT_TRUE(out.ready) << out.screen;
     EXPECT_TRUE(out.ended) << "Ctrl+C did not end the run";

@@ -2,8 +2,7 @@
 // a stand-in for the loader, key runs, runs without the archive, and the golden frame logs.
 //
 // The golden logs (tests/golden/<program>.framelog beside each effect) are rewritten from
-// the current build by running the tests with KORVELTA_UPDATE_GOLDEN=1, e.g.
-//   KORVELTA_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden
+// the current build by scripts/update-golden.sh, for a change that is meant.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -199,17 +199,41 @@ HeapRun run_headless_with_heap_log(const std::string& dir, const std::string& pr
     return run;
 }
 
+namespace {
+// scripts/update-golden.sh names, in KORVELTA_UPDATE_GOLDEN, a request file it made for its
+// own run and removes afterwards: the variable left set in a shell, or set by hand, finds no
+// request and rewrites nothing.
+constexpr const char* kGoldenRequest = "rewrite the golden files\n";
+enum class GoldenUpdate { off, requested, refused };
+
+GoldenUpdate golden_update() {
+    const char* request = std::getenv("KORVELTA_UPDATE_GOLDEN");
+    if (request == nullptr) {
+        return GoldenUpdate::off;
+    }
+    return read_file(request) == kGoldenRequest ? GoldenUpdate::requested : GoldenUpdate::refused;
+}
+}  // namespace
+
 void expect_golden(const std::string& actual, const std::string& golden_path) {
     ASSERT_FALSE(actual.empty());
-    if (std::getenv("KORVELTA_UPDATE_GOLDEN") != nullptr) {
-        fs::create_directories(fs::path(golden_path).parent_path());
-        write_file(golden_path, actual);
-        return;
+    switch (golden_update()) {
+        case GoldenUpdate::requested:
+            fs::create_directories(fs::path(golden_path).parent_path());
+            write_file(golden_path, actual);
+            return;
+        case GoldenUpdate::refused:
+            ADD_FAILURE() << "KORVELTA_UPDATE_GOLDEN is set, but golden files are rewritten "
+                             "only by scripts/update-golden.sh; unset it";
+            return;
+        case GoldenUpdate::off:
+            break;
     }
-    ASSERT_TRUE(file_exists(golden_path)) << golden_path << ": run with KORVELTA_UPDATE_GOLDEN=1";
+    ASSERT_TRUE(file_exists(golden_path))
+        << golden_path << ": make it with scripts/update-golden.sh";
     EXPECT_EQ(actual.size(), read_file(golden_path).size()) << golden_path;
     EXPECT_TRUE(actual == read_file(golden_path))
-        << "differs from " << golden_path << "; if the change is meant: KORVELTA_UPDATE_GOLDEN=1";
+        << "differs from " << golden_path << "; if the change is meant: scripts/update-golden.sh";
 }
 
 std::vector<FrameLine> read_frame_log(const std::string& path) {

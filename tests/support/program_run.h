@@ -57,9 +57,9 @@ struct FrameLine {
 };
 std::vector<FrameLine> read_frame_log(const std::string& path);
 
-// Golden files catch unintended change: the text must equal the golden file's, unless
-// KORVELTA_UPDATE_GOLDEN is set, which writes it anew (for a change that is meant), e.g.
-//   KORVELTA_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden
+// Golden files catch unintended change: the text must equal the golden file's. For a change
+// that is meant, scripts/update-golden.sh writes them anew; KORVELTA_UPDATE_GOLDEN set in any
+// other run fails the test and rewrites nothing.
 void expect_golden(const std::string& actual, const std::string& golden_path);
 
 // A recorded frame (pcrun --record): indexed pixels with the palette (graphics), or RGB (text).

@@ -174,7 +174,7 @@ TEST(PartGrains, MissingResourcesEndWithFileErrorAndCodeOne) {
     EXPECT_NE(run.out.find("File Error !"), std::string::npos) << run.out;
 }
 
-// KORVELTA_UPDATE_GOLDEN=1 writes the golden log anew when a change is meant.
+// scripts/update-golden.sh writes the golden log anew when a change is meant.
 TEST(PartGrains, FramesMatchTheGoldenLogAndBuffersAreReleasedInOrder) {
     const std::string dir = grains_dir("grains-golden");
     const std::string log = dir + "/frames.log";

@@ -146,7 +146,7 @@ TEST(PartSwing, MissingArchiveEndsWithOneAndAMissingPictureWithFileError) {
     EXPECT_NE(run.out.find("File Error !"), std::string::npos) << run.out;
 }
 
-// KORVELTA_UPDATE_GOLDEN=1 writes the golden log anew when a change is meant.
+// scripts/update-golden.sh writes the golden log anew when a change is meant.
 TEST(PartSwing, FramesMatchTheGoldenLogAndBuffersAreReleasedInOrder) {
     const std::string dir = swing_dir("swing-golden");
     const std::string log = dir + "/frames.log";
