@@ -103,6 +103,7 @@ find "$site" -type f ! -name '*.gz' ! -name '*.br' | while read -r f; do
   size=$(stat -c %s "$f")
   gzip -9 -n -c "$f" > "$f.gz"
   brotli -q 11 -f -o "$f.br" "$f"
+  touch "$f.gz" "$f.br"  # newer than the file: web/serve.py sends only a copy made from it
   for copy in "$f.gz" "$f.br"; do
     [ $(( $(stat -c %s "$copy") * 10 )) -le $(( size * 9 )) ] || rm -f "$copy"
   done

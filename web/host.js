@@ -27,6 +27,8 @@
   // Without word from the module by then, the page says what it is still waiting for.
   const kLoadPatienceMs = 30000;
   const kStatsEveryMs = 500;
+  // The shortest output buffer the device takes (a number: seconds; the browser clamps it).
+  const kSoundLatencyHint = 0;
   const opened = performance.now();
   const notes = [];
   const runErrors = [];
@@ -303,9 +305,9 @@
     }
     const rate = ringRate();
     try {
-      audio = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+      audio = new AudioContext({ sampleRate: rate, latencyHint: kSoundLatencyHint });
     } catch (e) {
-      audio = new AudioContext({ latencyHint: 'interactive' });
+      audio = new AudioContext({ latencyHint: kSoundLatencyHint });
     }
     body.dataset.soundRate = String(audio.sampleRate);
     connectSound(audio).catch((e) => {
@@ -424,44 +426,83 @@
     loop();
   }
 
+  // Every file of the site is fetched once, all at once, with their progress said: the
+  // module's three (its scripts reach the workers as blobs, so no worker fetches them again),
+  // the show directory's and the console fonts. A file the site lacks stays missing, so the
+  // programs meet it as DOS would, and the page says so before the start.
+  const loading = { received: 0, done: 0, missing: [] };
+  const showFiles = kShowFiles.map((name) => ({ url: 'show/' + name, name }));
+  const fontFiles = kFonts.map((f) => ({ url: 'fonts/' + f + '.psf.gz', name: f + '.psf.gz' }));
+  const allFiles = kModuleFiles.map((name) => ({ url: name, name })).concat(showFiles, fontFiles);
+
+  function sayProgress() {
+    if (body.dataset.state === 'loading') {
+      say('Loading the show: ' + loading.done + ' of ' + allFiles.length + ' files, ' +
+          Math.round(loading.received / 1024) + ' KB');
+    }
+  }
+
+  async function download(file) {
+    let response;
+    try {
+      response = await fetch(file.url, { cache: 'no-cache' });
+    } catch (e) {
+      response = null;
+    }
+    if (!response || !response.ok) {
+      loading.missing.push(file.url);
+      return null;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) {
+        break;
+      }
+      parts.push(value);
+      size += value.length;
+      loading.received += value.length;
+      sayProgress();
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    ++loading.done;
+    sayProgress();
+    return bytes;
+  }
+
+  let downloads = null;
+
   // The show directory's files into the module's memory, where the programs read them; the
-  // console fonts into its file system, read once at the start. Each file is fetched once.
-  // A file the site lacks stays missing, so the programs meet it as DOS would, and the page
-  // says so before the start.
+  // console fonts into its file system, read once at the start.
   async function loadFiles() {
     const FS = Module.FS;
     FS.mkdirTree('/out');
     FS.mkdirTree('/usr/share/consolefonts');
-    const missing = [];
-    let done = 0;
-    const files = kShowFiles.map((name) => ({ url: 'show/' + name, name, font: false }))
-      .concat(kFonts.map((f) => ({ url: 'fonts/' + f + '.psf.gz', name: f + '.psf.gz', font: true })));
-    await Promise.all(files.map(async (file) => {
-      let response;
-      try {
-        response = await fetch(file.url);
-      } catch (e) {
-        missing.push(file.url);
-        return;
-      }
-      if (!response.ok) {
-        missing.push(file.url);
-        return;
-      }
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      if (file.font) {
+    for (const file of fontFiles) {
+      const bytes = await downloads.get(file.url);
+      if (bytes) {
         FS.writeFile('/usr/share/consolefonts/' + file.name, bytes);
-      } else {
-        const at = Module._malloc(Math.max(1, bytes.length));
-        new Uint8Array(Module.wasmMemory.buffer, at, bytes.length).set(bytes);
-        Module.ccall('korvelta_web_add_file', null, ['string', 'number', 'number'],
-                     [file.name, at, bytes.length]);
-        Module._free(at);
       }
-      ++done;
-      say('Loading the show: ' + done + ' of ' + files.length + ' files');
-    }));
-    return missing.sort();
+    }
+    for (const file of showFiles) {
+      const bytes = await downloads.get(file.url);
+      if (!bytes) {
+        continue;
+      }
+      const at = Module._malloc(Math.max(1, bytes.length));
+      new Uint8Array(Module.wasmMemory.buffer, at, bytes.length).set(bytes);
+      Module.ccall('korvelta_web_add_file', null, ['string', 'number', 'number'],
+                   [file.name, at, bytes.length]);
+      Module._free(at);
+    }
+    return loading.missing.filter((url) => !kModuleFiles.includes(url)).sort();
   }
 
   async function ready() {
@@ -490,7 +531,6 @@
     startButton.hidden = false;
   }
 
-  // Loading: the module's files in progress, and a plain word for one that never comes.
   function loadFailed(what) {
     if (body.dataset.state !== 'loading') {
       return;
@@ -500,19 +540,27 @@
     body.dataset.state = 'failed';
   }
 
-  function missingModuleFiles() {
-    const seen = new Map(performance.getEntriesByType('resource')
-      .map((e) => [new URL(e.name).pathname.split('/').pop(), e]));
-    return kModuleFiles.filter((f) => {
-      const entry = seen.get(f);
-      return entry && entry.responseStatus !== undefined && entry.responseStatus >= 400;
-    });
+  // The module from its downloads: the wasm handed over as bytes, the scripts as blobs.
+  async function loadModule() {
+    const [script, wasm, worker] = await Promise.all(kModuleFiles.map((f) => downloads.get(f)));
+    const lacking = kModuleFiles.filter((f) => loading.missing.includes(f));
+    if (lacking.length > 0) {
+      loadFailed(lacking.join(', ') + ' missing from this site');
+      return;
+    }
+    const scriptBlob = new Blob([script], { type: 'text/javascript' });
+    const workerUrl = URL.createObjectURL(new Blob([worker], { type: 'text/javascript' }));
+    Module.wasmBinary = wasm;
+    Module.mainScriptUrlOrBlob = scriptBlob;
+    Module.locateFile = (path) => (path === 'korvelta.worker.js' ? workerUrl : path);
+    const element = document.createElement('script');
+    element.src = URL.createObjectURL(scriptBlob);
+    element.onerror = () => loadFailed('korvelta.js did not load');
+    document.body.appendChild(element);
   }
 
   function watchLoading() {
-    const missing = missingModuleFiles();
-    loadFailed(missing.length > 0 ? missing.join(', ') + ' missing from this site'
-                                  : 'the module did not start within ' + kLoadPatienceMs / 1000 + ' s');
+    loadFailed('the module did not start within ' + kLoadPatienceMs / 1000 + ' s');
   }
   let loadWatch = 0;
 
@@ -571,10 +619,8 @@
       body.dataset.state = 'failed';
     },
   };
-  say('Loading the show…');
+  downloads = new Map(allFiles.map((file) => [file.url, download(file)]));
+  sayProgress();
   loadWatch = setTimeout(watchLoading, kLoadPatienceMs);
-  const script = document.createElement('script');
-  script.src = 'korvelta.js';
-  script.onerror = () => loadFailed('korvelta.js missing from this site');
-  document.body.appendChild(script);
+  loadModule();
 })();

@@ -1,14 +1,21 @@
 // Plays the machine's sound output ring straight out of the module's shared memory.
 //
 // The ring holds the card's samples (8-bit unsigned or 16-bit signed, mono or stereo) at the
-// card's rate. The page makes its context at that rate where the browser lets it, and each
-// sample then goes out as it is; at another rate a windowed-sinc filter resamples, so that
-// no image of the card's band reaches the output. When more has piled up than a short buffer
-// (the page was held up), the oldest is dropped, so the sound keeps up with the picture.
+// card's rate. The page makes its context at that rate where the browser lets it (the browser
+// then resamples for the device); at another rate, and for the shade of speed that keeps the
+// queue short, a windowed-sinc filter resamples, so that no image of the card's band reaches
+// the output. When more has piled up than a short buffer (the page was held up), the oldest
+// is dropped, so the sound keeps up with the picture.
 // The field offsets and widths come from the module (web/page_interface.h).
-const kKeepSeconds = 0.03;       // the most left queued after a drop
-const kDropAboveSeconds = 0.12;  // a queue longer than this is cut back
-const kRefillSeconds = 0.01;     // after running dry, wait for this much before playing again
+// The queue is held near a target by playing a shade faster or slower (the card's clock and
+// the device's drift apart, and the writer comes in bursts): the control watches the least
+// the queue holds over a window, which is what the bursts leave standing.
+const kWindowSeconds = 0.5;
+const kTargetLeastSeconds = 0.01;  // the least the queue should hold before the next burst
+const kSpeedPerSecond = 0.2;        // speed change per second of error
+const kMostSpeedChange = 0.002;     // at most a fifth of a percent (3.5 cents)
+const kDropAboveSeconds = 0.12;     // a queue longer than this (the page was held up) is cut
+const kRefillSeconds = 0.008;       // after running dry, wait for this much before playing again
 const kHalfTaps = 24;            // the resampler's reach each side, in source samples
 const kPhases = 512;
 const kKaiserBeta = 9;
@@ -49,6 +56,7 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     this.ready = false;
     this.paused = false;
     this.dry = true;      // nothing to play: wait for a little before playing again
+    this.short = false;   // the quantum just made ran out of samples
     this.dryCount = 0;    // times the ring ran dry once the sound had started
     this.started = false;  // the first sample above silence has gone out
     this.zeros = 0;
@@ -60,6 +68,9 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     this.position = 0;    // the resampler's fraction of a source frame
     this.history = null;  // the resampler's last source frames, per channel
     this.tableRate = 0;
+    this.windowLeast = Infinity;
+    this.windowQuanta = 0;
+    this.speed = 1;
     this.port.onmessage = (e) => {
       if (e.data.fields) {
         this.attach(e.data.memory, e.data.ring, e.data.fields);
@@ -120,22 +131,21 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     const written = Atomics.load(this.words, this.writtenAt);
     let consumed = Atomics.load(this.words, this.consumedAt);
     let available = Math.floor(Number(written - consumed) / this.frameBytes);
-    if (available > rate * kDropAboveSeconds) {
-      const drop = available - Math.ceil(rate * kKeepSeconds);
-      consumed += BigInt(drop * this.frameBytes);
-      available -= drop;
-    }
+    const drop = this.trim(available, rate, left.length);
+    consumed += BigInt(drop * this.frameBytes);
+    available -= drop;
     if (this.dry && available >= rate * kRefillSeconds) {
       this.dry = false;
     }
     let taken = 0;
     if (!this.dry) {
-      taken = rate === sampleRate
-        ? this.copy(consumed, available, left, right, channels)
-        : this.resample(consumed, available, left, right, channels, rate);
-      if (taken === available && this.started) {
+      this.short = false;
+      taken = this.resample(consumed, available, left, right, channels, rate);
+      if (this.short) {
         this.dry = true;
-        ++this.dryCount;
+        if (this.started) {
+          ++this.dryCount;
+        }
       }
     } else {
       left.fill(0);
@@ -147,15 +157,22 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     return true;
   }
 
-  copy(consumed, available, left, right, channels) {
-    const n = Math.min(left.length, available);
-    for (let i = 0; i < n; ++i) {
-      left[i] = this.sample(consumed, i, 0);
-      right[i] = this.sample(consumed, i, channels > 1 ? 1 : 0);
+  // How many of the oldest frames to skip before this quantum; sets the speed for the next.
+  trim(available, rate, quantum) {
+    if (available > rate * kDropAboveSeconds) {
+      this.windowLeast = Infinity;
+      this.windowQuanta = 0;
+      return available - Math.ceil(rate * kTargetLeastSeconds * 2);
     }
-    left.fill(0, n);
-    right.fill(0, n);
-    return n;
+    this.windowLeast = Math.min(this.windowLeast, available);
+    this.windowQuanta += 1;
+    if (this.windowQuanta * quantum >= sampleRate * kWindowSeconds) {
+      const error = this.windowLeast / rate - kTargetLeastSeconds;
+      this.speed = 1 + Math.max(-kMostSpeedChange, Math.min(kMostSpeedChange, error * kSpeedPerSecond));
+      this.windowLeast = Infinity;
+      this.windowQuanta = 0;
+    }
+    return 0;
   }
 
   // Band-limited: each output sample is the source's kHalfTaps neighbours each side through
@@ -167,7 +184,7 @@ class SoundRingPlayer extends AudioWorkletProcessor {
       this.tableRate = rate;
       this.history = [new Float32Array(width), new Float32Array(width)];
     }
-    const step = rate / sampleRate;
+    const step = (rate / sampleRate) * this.speed;
     let taken = 0;
     for (let i = 0; i < left.length; ++i) {
       this.position += step;
@@ -176,6 +193,7 @@ class SoundRingPlayer extends AudioWorkletProcessor {
           left.fill(0, i);
           right.fill(0, i);
           this.position = 0;
+          this.short = true;
           return taken;
         }
         for (let c = 0; c < 2; ++c) {

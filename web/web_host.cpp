@@ -149,11 +149,13 @@ EMSCRIPTEN_KEEPALIVE const char* korvelta_web_start(int headless, const char* ke
         return "not enough memory for the machine";
     }
     pc::Machine& mach = pc::m();
-    host.error =
-        pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill);
-    if (host.error.empty()) {
-        host.error =
-            pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill);
+    // The reader's own words name the module's paths: the page says only what is missing.
+    host.error.clear();
+    if (!pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill)
+             .empty() ||
+        !pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill)
+             .empty()) {
+        host.error = "the console fonts are missing from this site or damaged";
     }
     if (host.error.empty()) {
         const std::string key_error = pc::parse_key_script(keys, mach.script);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The show in headless Chromium gives the native run's frames, with its archive whole and cut
-short; without isolation, a message.
+short; without isolation, a message in plain view; without one of its files, a word before
+the start.
 
 Usage: web_show_test.py SITE_DIR PCRUN SHOW_DIR SCRATCH_DIR
 Exits 77 (skipped) when the web build or Chromium is absent.
@@ -23,6 +24,8 @@ SKIP = 77
 # Through the setup dialog, into the first effect, Esc on to the next, F10 to the closing screen.
 KEYS = "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"
 RUNTIME_ERROR = re.compile(r"Runtime error (\d+) at ")
+# A file of the show a damaged site may lack.
+LACKING = "KORVELT1.TBL"
 RUN_TIMEOUT_S = 120
 MESSAGE_TIMEOUT_S = 20
 # While the page is still navigating it has no body yet.
@@ -97,7 +100,11 @@ def check_frames(chromium, url, native, exact=True):
         failures.append(f"the page logged {len(web)} frames, the native run {len(native_frames)}")
     web_errors = runtime_errors(chromium.console_lines())
     if web_errors != native_errors:
-        failures.append(f"run-time errors {web_errors} on the page, {native_errors} natively")
+        failures.append(f"run-time errors {web_errors} in the console, {native_errors} natively")
+    shown = runtime_errors(
+        (chromium.evaluate("document.getElementById('status').textContent") or "").split(" · "))
+    if shown != native_errors:
+        failures.append(f"run-time errors {shown} said on the page, {native_errors} natively")
     return failures
 
 
@@ -109,10 +116,30 @@ def check_message(chromium, url):
     if state != "unsupported":
         failures.append(f"without the headers the page's state is {state!r}, not 'unsupported'")
     for words in ("Cross-Origin-Opener-Policy: same-origin",
-                  "Cross-Origin-Embedder-Policy: require-corp", "serve.py"):
+                  "Cross-Origin-Embedder-Policy: require-corp", "web/serve.py"):
         if words not in text:
             failures.append(f"the message does not say {words!r}")
+    if "WebAssembly threads" in text:
+        failures.append("the message names threads, which only the isolation keeps from it")
+    # Nothing lies over the message: at its centre the page finds the message itself.
+    on_top = chromium.evaluate(
+        "(() => { const m = document.getElementById('message'); const r = m.getBoundingClientRect();"
+        " const e = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);"
+        " return r.width > 0 && r.height > 0 && m.contains(e); })()")
+    if not on_top:
+        failures.append("the message is covered or not on screen")
     return failures
+
+
+def check_missing_file(chromium, url, name):
+    """A site without one of the show's files says so before the start."""
+    chromium.open(url + "index.html")
+    state = chromium.wait_for("document.body && ['ready','failed'].includes(document.body.dataset.state)"
+                              " ? document.body.dataset.state : ''", MESSAGE_TIMEOUT_S)
+    text = chromium.evaluate("document.getElementById('status').textContent") or ""
+    if state != "ready" or name not in text or "Ready" in text:
+        return [f"without {name} the page is {state!r} and says {text!r}"]
+    return []
 
 
 def main():
@@ -134,9 +161,15 @@ def main():
         cut_archive_short(short_show)
         cut_archive_short(os.path.join(short_site, "show"))
         native_short = native_run(pcrun, short_show, scratch)
+        lacking_site = shutil.copytree(site, os.path.join(scratch, "lacking_site"))
+        for suffix in ("", ".gz", ".br"):
+            path = os.path.join(lacking_site, "show", LACKING + suffix)
+            if os.path.exists(path):
+                os.remove(path)
         isolated = Served(site, True)
         plain = Served(site, False)
         short = Served(short_site, True)
+        lacking = Served(lacking_site, True)
         try:
             with Chromium(scratch) as chromium:
                 failures += check_frames(chromium, isolated.url, native)
@@ -145,10 +178,12 @@ def main():
                              for f in check_frames(chromium, short.url, native_short, exact=False)]
             with Chromium(scratch) as chromium:
                 failures += check_message(chromium, plain.url)
+                failures += check_missing_file(chromium, lacking.url, LACKING)
         finally:
             isolated.close()
             plain.close()
             short.close()
+            lacking.close()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for f in failures:
