@@ -73,6 +73,11 @@ std::vector<std::string> platform_dir_names(const std::string& dir);
 // A regular file this program may start.
 bool platform_is_program_file(const std::string& path);
 
+// A line of the programs' console text for the run's standard output (without its newline).
+// A page keeps the lines for the page to take (korvelta_web_console), so a program never
+// waits on the page's thread to print.
+void platform_console_line(const std::string& line);
+
 // Called first by a program: joins the machine of the run it was started in. A program that
 // cannot join says why and ends; started on its own, a Linux program hands itself to pcrun.
 void platform_join_run(int argc, char** argv);

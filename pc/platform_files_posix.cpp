@@ -1,4 +1,4 @@
-// The DOS file service's files on a POSIX host: the host's own.
+// The DOS file service's files on a POSIX host, and the console's standard output: the host's own.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +66,12 @@ std::vector<std::string> platform_dir_names(const std::string& dir) {
 bool platform_is_program_file(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+void platform_console_line(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace pc

@@ -1,7 +1,8 @@
-// The show directory of a page: files held in the module's own memory, so that a program's
-// file service never waits for the page's thread (emscripten's own file system runs every
-// call there). The page adds the files before the run; programs read, write, create, rename
-// and remove them as on a disk. Paths are those the DOS service forms: "./NAME" or "DIR/NAME".
+// The show directory of a page, and its console's standard output: held in the module's own
+// memory, so that a program's file service and its console text never wait for the page's
+// thread (emscripten's own file system runs every call there). The page adds the files before the
+// run; programs read, write, create, rename and remove them as on a disk. Paths are those the DOS
+// service forms: "./NAME" or "DIR/NAME".
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -215,7 +216,41 @@ WebFiles& web_files() {
     static WebFiles files;
     return files;
 }
+
+// The console's lines, until the page takes them.
+class ConsoleLines {
+  public:
+    void put(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ += line;
+        pending_ += '\n';
+    }
+
+    std::string take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string out;
+        out.swap(pending_);
+        return out;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::string pending_;
+};
+
+ConsoleLines& console_lines() {
+    static ConsoleLines lines;
+    return lines;
+}
 }  // namespace
+
+void platform_console_line(const std::string& line) {
+    console_lines().put(line);
+}
+
+std::string web_take_console() {
+    return console_lines().take();
+}
 
 void web_add_file(const std::string& path, const uint8_t* bytes, size_t size, bool program) {
     web_files().add(path, bytes, size, program);

@@ -23,6 +23,9 @@ extern const int kWebProgramCount;
 // "./KORVELT1.DAT"), replacing one of that name; program: one the DOS EXEC may start.
 void web_add_file(const std::string& path, const uint8_t* bytes, size_t size, bool program);
 
+// The console lines the programs have written since the last call, each ending in a newline.
+std::string web_take_console();
+
 // The page is hidden or the viewer paused: machine time stands still until resumed.
 void platform_pause(bool paused);
 

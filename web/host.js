@@ -238,7 +238,23 @@
     body.dataset.framesMissed = String(Module._korvelta_web_frames_missed());
   }
 
+  // The programs' console lines, into the console; a run-time error onto the page as well.
+  function takeConsole() {
+    const text = Module.UTF8ToString(Module._korvelta_web_console());
+    if (!text) {
+      return;
+    }
+    for (const line of text.replace(/\n$/, '').split('\n')) {
+      console.log(line);
+      if (/^Runtime error /.test(line)) {
+        runErrors.push(line);
+        say(paused ? 'Paused' : 'Running');
+      }
+    }
+  }
+
   function finish() {
+    takeConsole();
     const code = Module._korvelta_web_exit_code();
     const error = Module.UTF8ToString(Module._korvelta_web_error());
     draw();  // the closing screen stays
@@ -263,6 +279,7 @@
   let statsAt = 0;
   function loop() {
     try {
+      takeConsole();
       if (Module._korvelta_web_state() === iface.runStates.ended) {
         finish();
         return;
@@ -599,13 +616,7 @@
   image.src = 'preview.jpg';
 
   window.Module = {
-    print: (text) => {
-      console.log(text);
-      if (/^Runtime error /.test(text)) {
-        runErrors.push(text);
-        say(running() ? 'Running' : status.textContent);
-      }
-    },
+    print: (text) => console.log(text),
     printErr: (text) => {
       console.warn(text);
       if (/worker sent an error/.test(text)) {

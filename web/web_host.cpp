@@ -47,6 +47,7 @@ struct PageHost {
     std::vector<uint8_t> rgba;
     int64_t shown = -1;
     std::string interface_json;
+    std::string console;  // the lines last handed to the page
 };
 
 PageHost& page() {
@@ -267,6 +268,13 @@ EMSCRIPTEN_KEEPALIVE void korvelta_web_key(int code) {
 
 EMSCRIPTEN_KEEPALIVE void korvelta_web_pause(int paused) {
     pc::platform_pause(paused != 0);
+}
+
+// The programs' console lines since the last call, each ending in a newline.
+EMSCRIPTEN_KEEPALIVE const char* korvelta_web_console() {
+    PageHost& host = page();
+    host.console = pc::web_take_console();
+    return host.console.c_str();
 }
 
 // Where the sound ring starts in the module's memory; its fields are korvelta_web_interface's.
