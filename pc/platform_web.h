@@ -26,6 +26,10 @@ void web_add_file(const std::string& path, const uint8_t* bytes, size_t size, bo
 // The console lines the programs have written since the last call, each ending in a newline.
 std::string web_take_console();
 
+// Called on the page's thread, at the start and then often: tops up the threads kept waiting
+// for the programs EXEC starts, so that a start never waits on the page.
+void web_keep_spare_threads();
+
 // The page is hidden or the viewer paused: machine time stands still until resumed.
 void platform_pause(bool paused);
 

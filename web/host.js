@@ -279,6 +279,7 @@
   let statsAt = 0;
   function loop() {
     try {
+      Module._korvelta_web_tend();
       takeConsole();
       if (Module._korvelta_web_state() === iface.runStates.ended) {
         finish();

@@ -49,6 +49,8 @@ def entity_tag(path, coding):
 
 class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
     isolate = True
+    # Browsers keep an ETag only from an HTTP/1.1 response.
+    protocol_version = "HTTP/1.1"
 
     def end_headers(self):
         if self.isolate:

@@ -179,6 +179,7 @@ EMSCRIPTEN_KEEPALIVE const char* korvelta_web_start(int headless, const char* ke
         // The page's audio worklet reads the sound as the device does natively.
         pc::sound_output_attach(pc::SoundReader::device);
     }
+    pc::web_keep_spare_threads();
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kHostStackBytes);
@@ -268,6 +269,11 @@ EMSCRIPTEN_KEEPALIVE void korvelta_web_key(int code) {
 
 EMSCRIPTEN_KEEPALIVE void korvelta_web_pause(int paused) {
     pc::platform_pause(paused != 0);
+}
+
+// The page's turn, each frame: threads for the programs' next EXECs are started here.
+EMSCRIPTEN_KEEPALIVE void korvelta_web_tend() {
+    pc::web_keep_spare_threads();
 }
 
 // The programs' console lines since the last call, each ending in a newline.

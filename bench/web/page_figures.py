@@ -7,7 +7,7 @@ of exact silence in the sound and the ring-to-output time (median, with the cont
 latency). Once: the time from navigation to the first frame, and the bytes transferred
 (compressed) on a first visit and on a second.
 
-Usage: page_figures.py [SITE_DIR] [SECONDS]   (default build/web/site, 60 s)
+Usage: page_figures.py [SITE_DIR] [SECONDS]   (default build/web/site, 60 s; 0: the visits only)
 """
 import gzip
 import os
@@ -117,7 +117,7 @@ def main():
             (first_bytes, first_count), (second_bytes, second_count) = visits(chromium, served.url)
             print(f"first visit: {first_bytes / 1e6:.3f} MB in {first_count} requests; second: "
                   f"{second_bytes / 1e3:.1f} kB in {second_count} requests", flush=True)
-        for width, height in SIZES:
+        for width, height in SIZES if seconds > 0 else ():
             for busy in (False, True):
                 with Chromium(scratch) as chromium:
                     run_once(chromium, served.url, width, height, busy, seconds)

@@ -142,13 +142,25 @@ def check_missing_file(chromium, url, name):
     return []
 
 
+def cannot_run(site):
+    """Why the web tests cannot run here, or None."""
+    if not os.path.exists(os.path.join(site, "korvelta.wasm")):
+        return f"no web build in {site} (scripts/web.sh makes it)"
+    if shutil.which("chromium") is None:
+        return "no chromium (scripts/setup.sh installs it)"
+    return None
+
+
+def report(failures):
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
 def main():
     site, pcrun, show_dir, scratch = sys.argv[1:5]
-    if not os.path.exists(os.path.join(site, "korvelta.wasm")):
-        print(f"no web build in {site} (scripts/web.sh makes it)")
-        return SKIP
-    if shutil.which("chromium") is None:
-        print("no chromium (scripts/setup.sh installs it)")
+    if cannot_run(site):
+        print(cannot_run(site))
         return SKIP
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
@@ -186,9 +198,7 @@ def main():
             lacking.close()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

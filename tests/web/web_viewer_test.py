@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
 
 from chromium_pipe import Chromium  # noqa: E402
-from web_show_test import SKIP, Served  # noqa: E402
+from web_show_test import SKIP, Served, cannot_run, report  # noqa: E402
 
 READY_TIMEOUT_S = 30
 # The loader's text and the setup program come first: its question is asked about 24 s in.
@@ -92,11 +92,8 @@ def check_viewer(chromium, url):
 
 def main():
     site, scratch = sys.argv[1:3]
-    if not os.path.exists(os.path.join(site, "korvelta.wasm")):
-        print(f"no web build in {site} (scripts/web.sh makes it)")
-        return SKIP
-    if shutil.which("chromium") is None:
-        print("no chromium (scripts/setup.sh installs it)")
+    if cannot_run(site):
+        print(cannot_run(site))
         return SKIP
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
@@ -107,9 +104,7 @@ def main():
     finally:
         served.close()
         shutil.rmtree(scratch, ignore_errors=True)
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":
