@@ -29,7 +29,6 @@
   const kStatsEveryMs = 500;
   // The shortest output buffer the device takes (a number: seconds; the browser clamps it).
   const kSoundLatencyHint = 0;
-  const opened = performance.now();
   const notes = [];
   const runErrors = [];
   let iface = null;  // the module's states and the sound ring's fields (korvelta_web_interface)
@@ -211,7 +210,7 @@
       return;
     }
     if (firstFrameMs < 0) {
-      firstFrameMs = performance.now() - opened;
+      firstFrameMs = performance.now();  // from the navigation (the time origin)
       body.dataset.firstFrameMs = firstFrameMs.toFixed(0);
     }
     if (lastShown >= 0 && number > lastShown + 1) {
@@ -366,15 +365,19 @@
   }
 
   // A browser without autoplay permission starts the sound at the viewer's first gesture.
+  const kSoundWaits = 'the sound starts at your first click or key';
   function wakeSound() {
     if (!audio || audio.state === 'running' || paused) {
       return;
     }
     audio.resume().then(() => {
-      notes.splice(notes.indexOf('the sound starts at your first click or key') >>> 0, 1);
+      if (notes.includes(kSoundWaits)) {
+        notes.splice(notes.indexOf(kSoundWaits), 1);
+        say(paused ? 'Paused' : 'Running');
+      }
     }).catch(() => {});
     if (audio.state !== 'running') {
-      note('the sound starts at your first click or key');
+      note(kSoundWaits);
       if (running()) {
         say(paused ? 'Paused' : 'Running');
       }

@@ -24,8 +24,9 @@ SKIP = 77
 # Through the setup dialog, into the first effect, Esc on to the next, F10 to the closing screen.
 KEYS = "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"
 RUNTIME_ERROR = re.compile(r"Runtime error (\d+) at ")
-# A file of the show a damaged site may lack.
-LACKING = "KORVELT1.TBL"
+# Files a damaged site may lack, and the page's state without each: the show's own are met
+# as DOS would meet them, after a word before the start; without the module's there is no show.
+LACKING = [("show/KORVELT1.TBL", "ready"), ("korvelta.worker.js", "failed")]
 RUN_TIMEOUT_S = 120
 MESSAGE_TIMEOUT_S = 20
 # While the page is still navigating it has no body yet.
@@ -131,13 +132,14 @@ def check_message(chromium, url):
     return failures
 
 
-def check_missing_file(chromium, url, name):
-    """A site without one of the show's files says so before the start."""
+def check_missing_file(chromium, url, path, want_state):
+    """A site without one of its files says so, by name, before any start."""
+    name = os.path.basename(path)
     chromium.open(url + "index.html")
     state = chromium.wait_for("document.body && ['ready','failed'].includes(document.body.dataset.state)"
                               " ? document.body.dataset.state : ''", MESSAGE_TIMEOUT_S)
     text = chromium.evaluate("document.getElementById('status').textContent") or ""
-    if state != "ready" or name not in text or "Ready" in text:
+    if state != want_state or name not in text or "Ready" in text:
         return [f"without {name} the page is {state!r} and says {text!r}"]
     return []
 
@@ -173,15 +175,16 @@ def main():
         cut_archive_short(short_show)
         cut_archive_short(os.path.join(short_site, "show"))
         native_short = native_run(pcrun, short_show, scratch)
-        lacking_site = shutil.copytree(site, os.path.join(scratch, "lacking_site"))
-        for suffix in ("", ".gz", ".br"):
-            path = os.path.join(lacking_site, "show", LACKING + suffix)
-            if os.path.exists(path):
-                os.remove(path)
+        lacking = []
+        for i, (path, _) in enumerate(LACKING):
+            lacking_site = shutil.copytree(site, os.path.join(scratch, f"lacking_site{i}"))
+            for suffix in ("", ".gz", ".br"):
+                if os.path.exists(os.path.join(lacking_site, path + suffix)):
+                    os.remove(os.path.join(lacking_site, path + suffix))
+            lacking.append(Served(lacking_site, True))
         isolated = Served(site, True)
         plain = Served(site, False)
         short = Served(short_site, True)
-        lacking = Served(lacking_site, True)
         try:
             with Chromium(scratch) as chromium:
                 failures += check_frames(chromium, isolated.url, native)
@@ -190,12 +193,11 @@ def main():
                              for f in check_frames(chromium, short.url, native_short, exact=False)]
             with Chromium(scratch) as chromium:
                 failures += check_message(chromium, plain.url)
-                failures += check_missing_file(chromium, lacking.url, LACKING)
+                for served, (path, want_state) in zip(lacking, LACKING):
+                    failures += check_missing_file(chromium, served.url, path, want_state)
         finally:
-            isolated.close()
-            plain.close()
-            short.close()
-            lacking.close()
+            for served in [isolated, plain, short] + lacking:
+                served.close()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return report(failures)
