@@ -124,8 +124,11 @@ uint16_t bios_read_key() {
         if (kb.bios_head != kb.bios_tail) {
             const uint16_t key = kb.bios_buffer[kb.bios_head];
             kb.bios_head = (kb.bios_head + 1) % kBiosKeyBufferSize;
+            kb.key_wait_pid.store(0);
             return key;
         }
+        // A viewer's host tells its viewer that the show waits on a key.
+        kb.key_wait_pid.store(self_pid());
         if (run_stopping()) {
             end_run();
         }

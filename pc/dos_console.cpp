@@ -2,12 +2,9 @@
 // asks for it (a log, or --console).
 #include "pc/dos_console.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "pc/bios_video.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 
 namespace pc {
 namespace {
@@ -20,9 +17,7 @@ void echo(char c) {
         return;
     }
     if (c == '\n') {
-        std::fwrite(g_line.data(), 1, g_line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        platform_console_line(g_line);
         g_line.clear();
     } else if (c != '\r') {
         g_line.push_back(c);

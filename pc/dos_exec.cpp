@@ -3,7 +3,6 @@
 // The child is the program file of the current directory, started as a program of its own
 // in the same machine (pc/platform.h); the parent waits in the call, as DOS kept it suspended, and
 // only its timer interrupt goes on (the loader's music plays while a part runs).
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,8 +117,7 @@ DosResult run_child(const std::string& program, const std::string& tail) {
     if (path.empty()) {
         return {kDosFileNotFound, 0};
     }
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) {
+    if (!platform_is_program_file(path)) {
         return {kDosAccessDenied, 0};
     }
     console_flush();

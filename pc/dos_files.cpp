@@ -1,11 +1,8 @@
 // DOS file handles (functions 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek).
 // Names are plain 8.3 names of the current directory, compared without regard to case as DOS
 // did; a name with a path separator is refused, so no program reaches outside its directory.
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "pc/dos_file_names.h"
 #include "pc/dos_process_end.h"
 #include "pc/interrupts.h"
+#include "pc/platform.h"
 
 namespace pc {
 namespace {
@@ -42,19 +40,12 @@ std::string write_dir() {
 }
 
 std::string find_in(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return {};
-    }
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = dir + "/" + e->d_name;
-            break;
+    for (const std::string& entry : platform_dir_names(dir)) {
+        if (strcasecmp(entry.c_str(), name.c_str()) == 0) {
+            return dir + "/" + entry;
         }
     }
-    closedir(d);
-    return found;
+    return {};
 }
 
 uint16_t dos_error_from_errno(int err) {
@@ -63,6 +54,8 @@ uint16_t dos_error_from_errno(int err) {
             return kDosFileNotFound;
         case ENOTDIR:
             return kDosPathNotFound;
+        case EISDIR:
+            return kDosAccessDenied;
         case EMFILE:
         case ENFILE:
             return kDosTooManyOpenFiles;
@@ -85,14 +78,9 @@ DosResult open_host(const std::string& path, int flags) {
     if (handle < 0) {
         return {kDosTooManyOpenFiles, 0};
     }
-    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    const int fd = platform_file_open(path, flags);
     if (fd < 0) {
         return {dos_error_from_errno(errno), 0};
-    }
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        return {kDosAccessDenied, 0};
     }
     g_host_fd[handle] = fd;
     return {kDosOk, static_cast<uint32_t>(handle)};
@@ -140,7 +128,7 @@ DosResult dos_create(const std::string& name) {
     const std::string overlay = write_dir();
     std::string path;
     if (!overlay.empty()) {
-        mkdir(overlay.c_str(), 0755);
+        platform_make_dir(overlay);
         path = find_in(overlay, name);
         if (path.empty()) {
             path = overlay + "/" + name;
@@ -162,7 +150,7 @@ DosResult dos_read(int handle, void* buffer, uint32_t count) {
     uint32_t total = 0;
     auto* out = static_cast<uint8_t*>(buffer);
     while (total < count) {
-        const ssize_t got = read(g_host_fd[handle], out + total, count - total);
+        const int64_t got = platform_file_read(g_host_fd[handle], out + total, count - total);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -189,7 +177,7 @@ DosResult dos_write(int handle, const void* buffer, uint32_t count) {
     uint32_t total = 0;
     const auto* in = static_cast<const uint8_t*>(buffer);
     while (total < count) {
-        const ssize_t put = write(g_host_fd[handle], in + total, count - total);
+        const int64_t put = platform_file_write(g_host_fd[handle], in + total, count - total);
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -210,7 +198,7 @@ DosResult dos_seek(int handle, int64_t offset, SeekFrom from) {
     const int whence = from == SeekFrom::start     ? SEEK_SET
                        : from == SeekFrom::current ? SEEK_CUR
                                                    : SEEK_END;
-    const off_t pos = lseek(g_host_fd[handle], offset, whence);
+    const int64_t pos = platform_file_seek(g_host_fd[handle], offset, whence);
     if (pos < 0) {
         return {kDosAccessDenied, 0};
     }
@@ -222,7 +210,7 @@ DosResult dos_close(int handle) {
     if (!valid_file_handle(handle)) {
         return {kDosInvalidHandle, 0};
     }
-    const int rc = close(g_host_fd[handle]);
+    const int rc = platform_file_close(g_host_fd[handle]);
     g_host_fd[handle] = -1;
     // A close that cannot flush (a full disk) is a write error.
     return {rc == 0 ? kDosOk : kDosAccessDenied, 0};
@@ -234,7 +222,7 @@ DosResult dos_delete(const std::string& name) {
     if (path.empty()) {
         return {plain_name(name) ? kDosFileNotFound : kDosPathNotFound, 0};
     }
-    return {unlink(path.c_str()) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
+    return {platform_file_remove(path) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
 }
 
 DosResult dos_rename(const std::string& from, const std::string& to) {
@@ -248,15 +236,14 @@ DosResult dos_rename(const std::string& from, const std::string& to) {
     if (!find_in(dir, to).empty()) {
         return {kDosAccessDenied, 0};
     }
-    return {
-        rename(path.c_str(), (dir + "/" + to).c_str()) == 0 ? kDosOk : dos_error_from_errno(errno),
-        0};
+    return {platform_file_rename(path, dir + "/" + to) == 0 ? kDosOk : dos_error_from_errno(errno),
+            0};
 }
 
 void close_all_files() {
     for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
         if (g_host_fd[h] >= 0) {
-            close(g_host_fd[h]);
+            platform_file_close(g_host_fd[h]);
             g_host_fd[h] = -1;
         }
     }

@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 12;
+inline constexpr uint32_t kMachineVersion = 13;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -95,7 +95,8 @@ struct KeyboardState {
     uint8_t bios_tail = 0;
     uint8_t shift_state = 0;  // BIOS flag byte: bit 0/1 shift, 2 ctrl, 3 alt, 6 caps lock
     uint8_t extended_prefix = 0;
-    std::atomic<uint32_t> arrivals{0};  // futex word: bumped whenever a code is queued
+    std::atomic<uint32_t> arrivals{0};     // futex word: bumped whenever a code is queued
+    std::atomic<int32_t> key_wait_pid{0};  // the program waiting in interrupt 16h for a key
 };
 
 struct ScriptedKey {

@@ -69,6 +69,27 @@ ProgramEnd platform_stop_program(int32_t id);
 // Stops this program for good without ending it: the host ends the run.
 [[noreturn]] void platform_halt();
 
+// The files the DOS file service reaches, as POSIX has them: a descriptor, or -1 with errno
+// set. Linux reaches the host's files; a page holds the show directory in the module's own
+// memory, where every program's thread reads it without a call to the page.
+int platform_file_open(const std::string& path, int flags);  // O_RDONLY ... O_CREAT, O_TRUNC
+int64_t platform_file_read(int fd, void* buffer, size_t count);
+int64_t platform_file_write(int fd, const void* buffer, size_t count);
+int64_t platform_file_seek(int fd, int64_t offset, int whence);
+int platform_file_close(int fd);
+int platform_file_remove(const std::string& path);
+int platform_file_rename(const std::string& from, const std::string& to);
+int platform_make_dir(const std::string& path);
+// The names in a directory; empty when it cannot be read.
+std::vector<std::string> platform_dir_names(const std::string& dir);
+// A regular file this program may start.
+bool platform_is_program_file(const std::string& path);
+
+// A line of the programs' console text for the run's standard output (without its newline).
+// A page keeps the lines for the page to take (korvelta_web_console), so a program never
+// waits on the page's thread to print.
+void platform_console_line(const std::string& line);
+
 // Called first by a program: joins the machine of the run it was started in. A program that
 // cannot join says why and ends; started on its own, a Linux program hands itself to pcrun.
 void platform_join_run(int argc, char** argv);

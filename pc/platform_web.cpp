@@ -51,6 +51,24 @@ struct Child {
 Child g_children[kMaxPrograms];
 thread_local Child* g_self = nullptr;
 
+// Threads started ahead by the page's thread, each waiting to be handed one program: a thread
+// a program starts itself would be spawned through the page's thread (emscripten's workers
+// are its to start), and an EXEC would wait on the page.
+constexpr int kSpareThreads = 3;
+enum SpareState : uint32_t {
+    kSpareEmpty,
+    kSpareStarting,
+    kSpareWaiting,
+    kSpareClaimed,
+    kSpareTaken
+};
+struct Spare {
+    std::atomic<uint32_t> state{kSpareEmpty};
+    pthread_t thread{};
+    Child* child = nullptr;
+};
+Spare g_spares[kSpareThreads];
+
 int64_t page_ns() {
     return static_cast<int64_t>(emscripten_get_now() * kNsPerMs);
 }
@@ -87,6 +105,32 @@ void* run_program(void* arg) {
     const int code = self.main(static_cast<int>(self.words.size()), argv.data());
     std::fflush(stdout);
     platform_end_program(static_cast<uint8_t>(code & 0xFF));
+}
+
+void* run_spare(void* arg) {
+    Spare& spare = *static_cast<Spare*>(arg);
+    for (uint32_t state = spare.state.load(); state != kSpareTaken; state = spare.state.load()) {
+        futex_wait_for(&spare.state, state, -1);
+    }
+    Child* child = spare.child;
+    spare.child = nullptr;
+    spare.state.store(kSpareEmpty);  // the page starts another
+    return run_program(child);
+}
+
+// Hands the child to a waiting spare thread; false when none waits.
+bool hand_to_spare(Child& child) {
+    for (Spare& spare : g_spares) {
+        uint32_t waiting = kSpareWaiting;
+        if (spare.state.compare_exchange_strong(waiting, kSpareClaimed)) {
+            child.thread = spare.thread;
+            spare.child = &child;
+            spare.state.store(kSpareTaken);
+            futex_wake_all(&spare.state);
+            return true;
+        }
+    }
+    return false;
 }
 
 Child* child_of(int32_t id) {
@@ -152,6 +196,21 @@ void platform_sleep_for(int64_t ns) {
     nanosleep(&ts, nullptr);
 }
 
+void web_keep_spare_threads() {
+    for (Spare& spare : g_spares) {
+        uint32_t empty = kSpareEmpty;
+        if (!spare.state.compare_exchange_strong(empty, kSpareStarting)) {
+            continue;
+        }
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, kProgramStackBytes);
+        const int failed = pthread_create(&spare.thread, &attr, run_spare, &spare);
+        pthread_attr_destroy(&attr);
+        spare.state.store(failed == 0 ? kSpareWaiting : kSpareEmpty);
+    }
+}
+
 void platform_pause(bool paused) {
     if (paused && g_paused.load() == 0) {
         g_paused_at_ns.store(page_ns());
@@ -193,6 +252,9 @@ StartedProgram platform_start_program(const std::string& path,
     child.words.insert(child.words.end(), words.begin(), words.end());
     child.done.store(0);
     child.code = 0;
+    if (hand_to_spare(child)) {
+        return {id, StartError::none};
+    }
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kProgramStackBytes);
@@ -223,7 +285,7 @@ StartedProgram platform_start_first_program(const std::string& path,
                                             const std::vector<std::string>& args,
                                             const std::string& dir) {
     // One module, one current directory: the page's show directory.
-    if (chdir(dir.c_str()) != 0) {
+    if (dir != "." && chdir(dir.c_str()) != 0) {
         return {0, StartError::not_runnable, errno};
     }
     note_program_start(path);

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core console-setup-linux
   ffmpeg sox openmpt123 xvfb xauth xdotool openbox valgrind pulseaudio
-  emscripten chromium dpkg-dev
+  emscripten chromium dpkg-dev brotli
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -72,17 +72,19 @@ if [ ! -e "$deps/lib/libxmp.a" ]; then
     emmake make -j8 >/dev/null && emmake make install >/dev/null)
 fi
 
-# The native build makes the show's data files and the page's tables (its keys, the list of
-# those files).
+# The native build makes the show's data files, the icon and the page's tables (its keys, the
+# list of those files).
 native=$root/build/release
-if [ ! -e "$native/show/KORVELT1.DAT" ] || [ ! -e "$native/page/tables.js" ]; then
+icons=$native/generated/icons
+if [ ! -e "$native/show/KORVELT1.DAT" ] || [ ! -e "$native/page/tables.js" ] ||
+  [ ! -e "$icons/256x256/korvelta.png" ]; then
   (cd "$root" && cmake --preset release >/dev/null &&
-    cmake --build --preset release --parallel 8 --target show page_tables_js)
+    cmake --build --preset release --parallel 4 --target show page_tables_js desktop_icon)
 fi
 
 emcmake cmake -S "$root/web" -B "$web/module" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKORVELTA_WEB_DEPS="$deps" -DKORVELTA_WEB_SITE="$site" >/dev/null
-cmake --build "$web/module" --parallel 8
+cmake --build "$web/module" --parallel 4
 
 mkdir -p "$site/show" "$site/fonts"
 cp "$root"/web/index.html "$root"/web/host.js "$root"/web/sound_worklet.js "$site/"
@@ -92,5 +94,22 @@ while read -r f; do
 done < "$native/page/show_files.txt"
 for f in FullGreek-VGA16 Uni2-VGA16 FullGreek-VGA8 Uni2-VGA8; do
   cp "/usr/share/consolefonts/$f.psf.gz" "$site/fonts/"
+done
+cp "$icons/32x32/korvelta.png" "$site/icon-32.png"
+cp "$icons/256x256/korvelta.png" "$site/icon-256.png"
+# The picture before the start: the contact sheet, scaled to a screen's width.
+ffmpeg -loglevel error -y -i "$root/docs/contact-sheet.png" -vf scale=960:-2 -q:v 4 "$site/preview.jpg"
+
+# Compressed copies beside each file that shrinks by a tenth or more (web/serve.py sends
+# them with Content-Encoding); a copy that does not pay is not kept.
+command -v brotli >/dev/null || { echo "web.sh: brotli missing (scripts/setup.sh installs it)" >&2; exit 1; }
+find "$site" -type f ! -name '*.gz' ! -name '*.br' | while read -r f; do
+  size=$(stat -c %s "$f")
+  gzip -9 -n -c "$f" > "$f.gz"
+  brotli -q 11 -f -o "$f.br" "$f"
+  touch "$f.gz" "$f.br"  # newer than the file: web/serve.py sends only a copy made from it
+  for copy in "$f.gz" "$f.br"; do
+    [ $(( $(stat -c %s "$copy") * 10 )) -le $(( size * 9 )) ] || rm -f "$copy"
+  done
 done
 echo "web.sh: the page is in $site"

@@ -1,11 +1,14 @@
 // The page's side of the machine: starts a run of the show, and hands the page its frames,
-// its keys, its pause and the sound ring's place in shared memory.
+// its keys, its pause, the sound ring's place in shared memory and whether the show waits on
+// a key.
 //
 // The page calls these on the browser's main thread, which never blocks; the run itself
-// (the loader and every program it EXECs, the recorder) lives on worker threads.
+// (the loader and every program it EXECs, the recorder) lives on worker threads, and no
+// program's service goes through the page's thread (the show's files are in the module's own
+// memory, pc/platform_files_web.cpp). run_show is the run loop: a host core shared with pcrun
+// (seeking, replay) would take its place, started from korvelta_web_start.
 #include <emscripten/emscripten.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <string>
@@ -23,47 +26,55 @@
 #include "pc/platform_web.h"
 #include "pc/sound_output.h"
 #include "pc/time_units.h"
+#include "web/page_interface.h"
 
 namespace {
-constexpr const char* kShowDir = "/show";
-constexpr const char* kLoader = "/show/korvelta.exe";
+constexpr const char* kLoader = "./korvelta.exe";
+constexpr const char* kShowDirPrefix = "./";
+constexpr const char* kShowDir = ".";  // the module's one current directory: the page's files
 constexpr size_t kHostStackBytes = 1 << 20;
 
-enum class RunState : uint32_t { idle = 0, running = 1, ended = 2 };
+struct PageHost {
+    std::atomic<uint32_t> state{static_cast<uint32_t>(web::RunState::idle)};
+    int exit_code = 0;
+    std::string error;
+    host::Recorder recorder;
+    pthread_t thread{};
+    pc::FrameSlot frame;  // the frame the page shows, copied out of the ring
+    std::vector<uint8_t> rgba;
+    int64_t shown = -1;
+    std::string interface_json;
+    std::string console;  // the lines last handed to the page
+    host::ProgramRun loader;
+};
 
-std::atomic<uint32_t> g_state{0};
-int g_exit_code = 0;
-std::string g_error;
-host::Recorder g_recorder;
-pthread_t g_host_thread{};
-
-pc::FrameSlot g_frame;  // the frame the page shows, copied out of the ring
-std::vector<uint8_t> g_rgba;
-int64_t g_shown = -1;
-
-host::ProgramRun g_loader;
+PageHost& page() {
+    static PageHost host;
+    return host;
+}
 
 // What pcrun's wait does: the loader runs until it ends, or the run is stopped.
 void* run_show(void*) {
-    const std::string error = g_loader.start({kLoader, {}, kShowDir});
+    PageHost& host = page();
+    const std::string error = host.loader.start({kLoader, {}, kShowDir});
     int code = host::kExitHostFailure;
     if (error.empty()) {
         const host::RunResult result = host::wait_in_virtual_time(
-            g_loader, [] { return 0; }, nullptr);
+            host.loader, [] { return 0; }, nullptr);
         code = host::run_exit_code(result);
         if (result.time_limit) {
             // The programs stay halted; only a new page starts a new run.
             pc::signal_wake(pc::m().frames.wake);
         }
     } else {
-        g_error = "cannot start the loader: " + error;
+        host.error = "cannot start the loader";
     }
-    const std::string record_error = host::recorder_finish(g_recorder);
+    const std::string record_error = host::recorder_finish(host.recorder);
     if (!record_error.empty()) {
-        g_error = record_error;
+        host.error = record_error;
     }
-    g_exit_code = code;
-    g_state.store(static_cast<uint32_t>(RunState::ended));
+    host.exit_code = code;
+    host.state.store(static_cast<uint32_t>(web::RunState::ended));
     return nullptr;
 }
 
@@ -71,27 +82,54 @@ uint32_t rgba(const uint8_t* dac) {
     return host::widen6(dac[0]) | host::widen6(dac[1]) << 8 | host::widen6(dac[2]) << 16 |
            0xFF000000u;
 }
+
+template <typename Entry, size_t N>
+std::string json_object(const Entry (&entries)[N], std::string (*value)(const Entry&)) {
+    std::string out = "{";
+    for (size_t i = 0; i < N; ++i) {
+        out += (i == 0 ? "\"" : ",\"") + std::string(entries[i].name) + "\":" + value(entries[i]);
+    }
+    return out + "}";
+}
+
+std::string named_value(const web::NamedValue& v) {
+    return std::to_string(v.value);
+}
+
+std::string ring_field(const web::RingField& f) {
+    return "{\"offset\":" + std::to_string(f.offset) + ",\"bytes\":" + std::to_string(f.bytes) +
+           "}";
+}
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int korvelta_web_program_count() {
-    return pc::kWebProgramCount;
+// The run's states and the sound ring's fields, as JSON (web/page_interface.h).
+EMSCRIPTEN_KEEPALIVE const char* korvelta_web_interface() {
+    std::string& json = page().interface_json;
+    if (json.empty()) {
+        json = "{\"runStates\":" + json_object(web::kRunStates, named_value) +
+               ",\"soundRing\":" + json_object(web::kSoundRingFields, ring_field) + "}";
+    }
+    return json.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* korvelta_web_program_name(int i) {
-    return i >= 0 && i < pc::kWebProgramCount ? pc::kWebPrograms[i].file_name : "";
+// A file of the show directory, from the page's download; the page frees bytes after.
+EMSCRIPTEN_KEEPALIVE void korvelta_web_add_file(const char* name, const uint8_t* bytes, int size) {
+    pc::web_add_file(std::string(kShowDirPrefix) + name, bytes, static_cast<size_t>(size), false);
 }
 
 // Starts the show; returns an error text, empty when it runs. headless: virtual time with
 // every frame recorded into frame_log (a path of the module's file system).
 EMSCRIPTEN_KEEPALIVE const char* korvelta_web_start(int headless, const char* keys,
                                                     double max_seconds, const char* frame_log) {
-    if (g_state.load() != static_cast<uint32_t>(RunState::idle)) {
+    PageHost& host = page();
+    if (host.state.load() != static_cast<uint32_t>(web::RunState::idle)) {
         return "the show has already run in this page";
     }
-    if (chdir(kShowDir) != 0) {
-        return "the show's directory is missing";
+    for (int i = 0; i < pc::kWebProgramCount; ++i) {
+        pc::web_add_file(std::string(kShowDirPrefix) + pc::kWebPrograms[i].file_name, nullptr, 0,
+                         true);
     }
     pc::MachineConfig config;
     config.virtual_time = headless != 0 ? 1 : 0;
@@ -99,41 +137,45 @@ EMSCRIPTEN_KEEPALIVE const char* korvelta_web_start(int headless, const char* ke
     config.max_machine_ns = static_cast<int64_t>(max_seconds * pc::kNsPerSecond);
     const host::BringUpFailure failure = host::create_run_machine(config, keys);
     if (failure.exit_code != 0) {
-        g_error = failure.message;
-        return g_error.c_str();
+        // The reader's own words name the module's paths: the page says only what is missing.
+        host.error = failure.step == host::BringUpStep::fonts
+                         ? "the console fonts are missing from this site or damaged"
+                         : failure.message;
+        return host.error.c_str();
     }
     host::power_on_machine();
     if (headless != 0) {
         host::RecorderSettings settings;
         settings.frame_log = frame_log;
-        g_error = host::recorder_start(g_recorder, settings);
-        if (!g_error.empty()) {
-            return g_error.c_str();
+        host.error = host::recorder_start(host.recorder, settings);
+        if (!host.error.empty()) {
+            return host.error.c_str();
         }
     } else {
         // The page's audio worklet reads the sound as the device does natively.
         pc::sound_output_attach(pc::SoundReader::device);
     }
+    pc::web_keep_spare_threads();
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kHostStackBytes);
-    const int failed = pthread_create(&g_host_thread, &attr, run_show, nullptr);
+    const int failed = pthread_create(&host.thread, &attr, run_show, nullptr);
     pthread_attr_destroy(&attr);
     if (failed != 0) {
         return "cannot start a worker for the show";
     }
-    g_state.store(static_cast<uint32_t>(RunState::running));
+    host.state.store(static_cast<uint32_t>(web::RunState::running));
     return "";
 }
 
 EMSCRIPTEN_KEEPALIVE int korvelta_web_state() {
-    return static_cast<int>(g_state.load());
+    return static_cast<int>(page().state.load());
 }
 EMSCRIPTEN_KEEPALIVE int korvelta_web_exit_code() {
-    return g_exit_code;
+    return page().exit_code;
 }
 EMSCRIPTEN_KEEPALIVE const char* korvelta_web_error() {
-    return g_error.c_str();
+    return page().error.c_str();
 }
 
 // Copies the newest published frame into RGBA pixels; returns its number, or -1 when no frame
@@ -142,45 +184,57 @@ EMSCRIPTEN_KEEPALIVE double korvelta_web_next_frame() {
     if (pc::machine() == nullptr) {
         return -1;
     }
+    PageHost& host = page();
     const pc::FrameRing& ring = pc::m().frames;
     const int64_t written = ring.written.load();
     if (written == 0) {
         return -1;
     }
     const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
-    if (!pc::read_frame_slot(slot, g_frame) || g_frame.number == g_shown) {
+    if (!pc::read_frame_slot(slot, host.frame) || host.frame.number == host.shown) {
         return -1;
     }
-    g_shown = g_frame.number;
-    const size_t n = static_cast<size_t>(g_frame.width) * g_frame.height;
-    g_rgba.resize(n * 4);
+    host.shown = host.frame.number;
+    const size_t n = static_cast<size_t>(host.frame.width) * host.frame.height;
+    host.rgba.resize(n * 4);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        colours[i] = rgba(&g_frame.palette[i * 3]);
+        colours[i] = rgba(&host.frame.palette[i * 3]);
     }
-    auto* out = reinterpret_cast<uint32_t*>(g_rgba.data());
+    auto* out = reinterpret_cast<uint32_t*>(host.rgba.data());
     for (size_t i = 0; i < n; ++i) {
-        out[i] = colours[g_frame.pixels[i]];
+        out[i] = colours[host.frame.pixels[i]];
     }
-    return static_cast<double>(g_shown);
+    return static_cast<double>(host.shown);
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelta_web_frame_pixels() {
-    return g_rgba.data();
+    return page().rgba.data();
 }
 EMSCRIPTEN_KEEPALIVE int korvelta_web_frame_width() {
-    return g_frame.width;
+    return page().frame.width;
 }
 EMSCRIPTEN_KEEPALIVE int korvelta_web_frame_height() {
-    return g_frame.height;
+    return page().frame.height;
 }
 
+// Retraces the machine could not publish in time (its own lateness, not the page's).
 EMSCRIPTEN_KEEPALIVE double korvelta_web_frames_missed() {
     return pc::machine() == nullptr ? 0 : static_cast<double>(pc::m().clock.frames_missed.load());
 }
 
 EMSCRIPTEN_KEEPALIVE double korvelta_web_frames_written() {
     return pc::machine() == nullptr ? 0 : static_cast<double>(pc::m().frames.written.load());
+}
+
+// 1 while the program in front waits in interrupt 16h for a key.
+EMSCRIPTEN_KEEPALIVE int korvelta_web_key_wait() {
+    if (pc::machine() == nullptr) {
+        return 0;
+    }
+    const pc::Machine& mach = pc::m();
+    const int32_t waiting = mach.keyboard.key_wait_pid.load();
+    return waiting != 0 && waiting == mach.foreground_pid.load() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void korvelta_web_key(int code) {
@@ -193,20 +247,21 @@ EMSCRIPTEN_KEEPALIVE void korvelta_web_pause(int paused) {
     pc::platform_pause(paused != 0);
 }
 
-// Where the sound ring lies in the module's memory, for the page's audio worklet: the data,
-// its size, the written and consumed byte counts (64-bit), the rate, channels and bits.
-EMSCRIPTEN_KEEPALIVE const uint32_t* korvelta_web_sound_layout() {
-    static uint32_t layout[7];
-    pc::SoundRing& ring = pc::m().sound;
-    layout[0] = reinterpret_cast<uintptr_t>(ring.data);
-    layout[1] = pc::kSoundRingBytes;
-    layout[2] = reinterpret_cast<uintptr_t>(&ring.written);
-    layout[3] =
-        reinterpret_cast<uintptr_t>(&ring.consumed[static_cast<int>(pc::SoundReader::device)]);
-    layout[4] = reinterpret_cast<uintptr_t>(&ring.format.rate);
-    layout[5] = reinterpret_cast<uintptr_t>(&ring.format.channels);
-    layout[6] = reinterpret_cast<uintptr_t>(&ring.format.bits);
-    return layout;
+// The page's turn, each frame: threads for the programs' next EXECs are started here.
+EMSCRIPTEN_KEEPALIVE void korvelta_web_tend() {
+    pc::web_keep_spare_threads();
+}
+
+// The programs' console lines since the last call, each ending in a newline.
+EMSCRIPTEN_KEEPALIVE const char* korvelta_web_console() {
+    PageHost& host = page();
+    host.console = pc::web_take_console();
+    return host.console.c_str();
+}
+
+// Where the sound ring starts in the module's memory; its fields are korvelta_web_interface's.
+EMSCRIPTEN_KEEPALIVE const pc::SoundRing* korvelta_web_sound_ring() {
+    return pc::machine() == nullptr ? nullptr : &pc::m().sound;
 }
 
 }  // extern "C"

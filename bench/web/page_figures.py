@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Figures of the web build in headless Chromium, in real time: the time from opening the page
-to its first frame, the frames missed per minute, and the size of the page's files.
+"""Figures of the web build in headless Chromium (software rendering), in real time.
 
-Usage: page_figures.py [SITE_DIR] [SECONDS]   (default build/web/site, 60 s)
+For each window size, idle and with the page's main thread kept busy 30 ms in every 50: the
+retraces the machine missed in a minute and those the page drew and could not draw, the runs
+of exact silence in the sound and the ring-to-output time (median, with the context's own
+latency). Once: the time from navigation to the first frame, and the bytes transferred
+(compressed) on a first visit and on a second.
+
+Usage: page_figures.py [SITE_DIR] [SECONDS]   (default build/web/site, 60 s; 0: the visits only)
 """
 import gzip
 import os
+import statistics
 import sys
 import tempfile
 import time
@@ -18,16 +24,85 @@ sys.path.insert(0, os.path.join(root, "web"))
 from chromium_pipe import Chromium  # noqa: E402
 from web_show_test import Served  # noqa: E402
 
+SIZES = ((640, 480), (1024, 768), (1920, 1080))
+# The setup's question comes about 24 s in; the figures are taken over the music after it.
+ANSWER = "autostart=1&keys=27s:enter"
+MEASURE_FROM_S = 29
+BUSY = ("setInterval(() => { const t = performance.now(); "
+        "while (performance.now() - t < 30) {} }, 50)")
+DATA = "document.body.dataset"
+SAMPLE_EVERY_S = 0.5
+
 
 def sizes(site):
     raw = packed = 0
     for folder, _, files in os.walk(site):
         for name in files:
+            if name.endswith((".gz", ".br")):
+                continue
             with open(os.path.join(folder, name), "rb") as f:
                 data = f.read()
             raw += len(data)
             packed += len(gzip.compress(data, 9))
     return raw, packed
+
+
+def transferred(chromium):
+    """Bytes on the wire since the last call (Network.loadingFinished), and the requests."""
+    total = count = 0
+    for event in chromium.events:
+        if event.get("method") == "Network.loadingFinished":
+            total += event["params"]["encodedDataLength"]
+            count += 1
+    chromium.events.clear()
+    return total, count
+
+
+def visits(chromium, url):
+    chromium.open("about:blank")
+    chromium.call("Network.enable")
+    chromium.events.clear()
+    figures = []
+    for _ in range(2):
+        chromium.call("Page.navigate", url=url + "index.html")
+        chromium.wait_for(f"document.body && {DATA}.state === 'ready'", 30)
+        time.sleep(1)
+        chromium.evaluate("1")  # drains the events that came meanwhile
+        figures.append(transferred(chromium))
+    return figures
+
+
+def figure(chromium, name):
+    return float(chromium.evaluate(f"Number({DATA}.{name} || 0)"))
+
+
+def run_once(chromium, url, width, height, busy, seconds):
+    chromium.open("about:blank")
+    chromium.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=1, mobile=False)
+    chromium.call("Page.navigate", url=url + "index.html?" + ANSWER)
+    first = chromium.wait_for(f"document.body && {DATA}.firstFrameMs", 30)
+    if busy:
+        chromium.evaluate(BUSY)
+    time.sleep(MEASURE_FROM_S)
+    names = ("framesMissed", "retracesDrawn", "retracesNotDrawn", "soundSilentRuns", "soundDry")
+    before = {n: figure(chromium, n) for n in names}
+    ring = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        time.sleep(SAMPLE_EVERY_S)
+        ring.append(figure(chromium, "ringMs"))
+    after = {n: figure(chromium, n) for n in names}
+    per_minute = {n: (after[n] - before[n]) * 60 / seconds for n in names}
+    state = chromium.evaluate(f"{DATA}.state")
+    ring = [r for r in ring if r > 0]
+    print(f"{width}x{height} {'busy' if busy else 'idle'}: first frame {first} ms; a minute: "
+          f"{per_minute['framesMissed']:.0f} retraces missed by the machine, "
+          f"{per_minute['retracesDrawn']:.0f} drawn and {per_minute['retracesNotDrawn']:.0f} "
+          f"not drawn by the page, {per_minute['soundSilentRuns']:.0f} runs of silence, "
+          f"{per_minute['soundDry']:.0f} times dry; ring to output "
+          f"{statistics.median(ring) if ring else float('nan'):.1f} ms median; page {state}",
+          flush=True)
 
 
 def main():
@@ -39,17 +114,13 @@ def main():
     served = Served(site, True)
     try:
         with Chromium(scratch) as chromium:
-            chromium.open(served.url + "index.html?autostart=1")
-            first = chromium.wait_for("document.body.dataset.firstFrameMs", 30)
-            print(f"first frame after {first} ms")
-            start_missed = chromium.evaluate("Module._korvelta_web_frames_missed()")
-            start_frames = chromium.evaluate("Module._korvelta_web_frames_written()")
-            time.sleep(seconds)
-            missed = chromium.evaluate("Module._korvelta_web_frames_missed()") - start_missed
-            frames = chromium.evaluate("Module._korvelta_web_frames_written()") - start_frames
-            state = chromium.evaluate("document.body.dataset.state")
-            print(f"{frames:.0f} frames published and {missed:.0f} missed in {seconds:.0f} s "
-                  f"({missed * 60 / seconds:.1f} missed per minute; page {state})")
+            (first_bytes, first_count), (second_bytes, second_count) = visits(chromium, served.url)
+            print(f"first visit: {first_bytes / 1e6:.3f} MB in {first_count} requests; second: "
+                  f"{second_bytes / 1e3:.1f} kB in {second_count} requests", flush=True)
+        for width, height in SIZES if seconds > 0 else ():
+            for busy in (False, True):
+                with Chromium(scratch) as chromium:
+                    run_once(chromium, served.url, width, height, busy, seconds)
     finally:
         served.close()
         os.rmdir(scratch) if os.path.isdir(scratch) and not os.listdir(scratch) else None

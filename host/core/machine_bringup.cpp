@@ -40,11 +40,12 @@ BringUpFailure create_run_machine(const pc::MachineConfig& config, const std::st
             pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill);
     }
     if (!font_error.empty()) {
-        return {kExitHostFailure, font_error + " (the console-setup-linux package has it)"};
+        return {kExitHostFailure, font_error + " (the console-setup-linux package has it)",
+                BringUpStep::fonts};
     }
     const std::string key_error = pc::parse_key_script(keys, mach.script);
     if (!key_error.empty()) {
-        return {kExitUsage, "--keys: " + key_error};
+        return {kExitUsage, "--keys: " + key_error, BringUpStep::keys};
     }
     set_ultrasnd(config.sound);
     return {};

@@ -2,15 +2,19 @@
 // then power-on (the clock, the BIOS's text mode, the first frame).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pc/machine.h"
 
 namespace host {
 
+enum class BringUpStep : uint8_t { machine, fonts, keys };
+
 struct BringUpFailure {
     int exit_code = 0;  // 0: the machine is up
     std::string message;
+    BringUpStep step = BringUpStep::machine;  // where it failed
 };
 
 // A new machine: the console fonts from the host's font files, the key script, and for a

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The show in headless Chromium gives the native run's frames, with its archive whole and cut
-short; without isolation, a message.
+short; without isolation, a message in plain view; without one of its files, a word before
+the start.
 
 Usage: web_show_test.py SITE_DIR PCRUN SHOW_DIR SCRATCH_DIR
 Exits 77 (skipped) when the web build or Chromium is absent.
@@ -23,6 +24,9 @@ SKIP = 77
 # Through the setup dialog, into the first effect, Esc on to the next, F10 to the closing screen.
 KEYS = "24s:enter 28s:press:esc 28.2s:release:esc 31s:f10"
 RUNTIME_ERROR = re.compile(r"Runtime error (\d+) at ")
+# Files a damaged site may lack, and the page's state without each: the show's own are met
+# as DOS would meet them, after a word before the start; without the module's there is no show.
+LACKING = [("show/KORVELT1.TBL", "ready"), ("korvelta.worker.js", "failed")]
 RUN_TIMEOUT_S = 120
 MESSAGE_TIMEOUT_S = 20
 # While the page is still navigating it has no body yet.
@@ -97,7 +101,11 @@ def check_frames(chromium, url, native, exact=True):
         failures.append(f"the page logged {len(web)} frames, the native run {len(native_frames)}")
     web_errors = runtime_errors(chromium.console_lines())
     if web_errors != native_errors:
-        failures.append(f"run-time errors {web_errors} on the page, {native_errors} natively")
+        failures.append(f"run-time errors {web_errors} in the console, {native_errors} natively")
+    shown = runtime_errors(
+        (chromium.evaluate("document.getElementById('status').textContent") or "").split(" · "))
+    if shown != native_errors:
+        failures.append(f"run-time errors {shown} said on the page, {native_errors} natively")
     return failures
 
 
@@ -109,19 +117,52 @@ def check_message(chromium, url):
     if state != "unsupported":
         failures.append(f"without the headers the page's state is {state!r}, not 'unsupported'")
     for words in ("Cross-Origin-Opener-Policy: same-origin",
-                  "Cross-Origin-Embedder-Policy: require-corp", "serve.py"):
+                  "Cross-Origin-Embedder-Policy: require-corp", "web/serve.py"):
         if words not in text:
             failures.append(f"the message does not say {words!r}")
+    if "WebAssembly threads" in text:
+        failures.append("the message names threads, which only the isolation keeps from it")
+    # Nothing lies over the message: at its centre the page finds the message itself.
+    on_top = chromium.evaluate(
+        "(() => { const m = document.getElementById('message'); const r = m.getBoundingClientRect();"
+        " const e = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);"
+        " return r.width > 0 && r.height > 0 && m.contains(e); })()")
+    if not on_top:
+        failures.append("the message is covered or not on screen")
     return failures
+
+
+def check_missing_file(chromium, url, path, want_state):
+    """A site without one of its files says so, by name, before any start."""
+    name = os.path.basename(path)
+    chromium.open(url + "index.html")
+    state = chromium.wait_for("document.body && ['ready','failed'].includes(document.body.dataset.state)"
+                              " ? document.body.dataset.state : ''", MESSAGE_TIMEOUT_S)
+    text = chromium.evaluate("document.getElementById('status').textContent") or ""
+    if state != want_state or name not in text or "Ready" in text:
+        return [f"without {name} the page is {state!r} and says {text!r}"]
+    return []
+
+
+def cannot_run(site):
+    """Why the web tests cannot run here, or None."""
+    if not os.path.exists(os.path.join(site, "korvelta.wasm")):
+        return f"no web build in {site} (scripts/web.sh makes it)"
+    if shutil.which("chromium") is None:
+        return "no chromium (scripts/setup.sh installs it)"
+    return None
+
+
+def report(failures):
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
 
 
 def main():
     site, pcrun, show_dir, scratch = sys.argv[1:5]
-    if not os.path.exists(os.path.join(site, "korvelta.wasm")):
-        print(f"no web build in {site} (scripts/web.sh makes it)")
-        return SKIP
-    if shutil.which("chromium") is None:
-        print("no chromium (scripts/setup.sh installs it)")
+    if cannot_run(site):
+        print(cannot_run(site))
         return SKIP
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
@@ -134,6 +175,13 @@ def main():
         cut_archive_short(short_show)
         cut_archive_short(os.path.join(short_site, "show"))
         native_short = native_run(pcrun, short_show, scratch)
+        lacking = []
+        for i, (path, _) in enumerate(LACKING):
+            lacking_site = shutil.copytree(site, os.path.join(scratch, f"lacking_site{i}"))
+            for suffix in ("", ".gz", ".br"):
+                if os.path.exists(os.path.join(lacking_site, path + suffix)):
+                    os.remove(os.path.join(lacking_site, path + suffix))
+            lacking.append(Served(lacking_site, True))
         isolated = Served(site, True)
         plain = Served(site, False)
         short = Served(short_site, True)
@@ -145,15 +193,14 @@ def main():
                              for f in check_frames(chromium, short.url, native_short, exact=False)]
             with Chromium(scratch) as chromium:
                 failures += check_message(chromium, plain.url)
+                for served, (path, want_state) in zip(lacking, LACKING):
+                    failures += check_missing_file(chromium, served.url, path, want_state)
         finally:
-            isolated.close()
-            plain.close()
-            short.close()
+            for served in [isolated, plain, short] + lacking:
+                served.close()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":
