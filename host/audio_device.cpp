@@ -7,37 +7,47 @@
 #include <vector>
 
 #include "host/audio_pacing.h"
+#include "host/audio_resampler.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/retrace_times.h"
 #include "pc/sound_output.h"
 
 namespace host {
 namespace {
 constexpr int kDeviceRate = 48000;
-// 5 ms a period keeps the sound within 30 ms of the mixer; a whole number of milliseconds,
-// because SDL's dummy driver sleeps whole milliseconds a period and would drain faster than
-// real time otherwise.
+// 5 ms a period: the device's own latency, which the samples due are picked ahead by; a whole
+// number of milliseconds, because SDL's dummy driver sleeps whole milliseconds a period and
+// would drain faster than real time otherwise.
 constexpr int kDevicePeriodFrames = 240;
 constexpr pc::SoundReader kReader = pc::SoundReader::device;
+// The music against the picture may lead or trail it.
+constexpr double kMusicAgainstPictureLowMs = -125.0;
 
 SDL_AudioDeviceID g_device = 0;
 SDL_AudioSpec g_have{};
-SDL_AudioStream* g_stream = nullptr;
-pc::SoundFormat g_stream_format{};
+AudioResampler g_stream;
+bool g_stream_ready = false;
 bool g_playing = false;
 std::atomic<int> g_underruns{0};
 std::vector<uint8_t> g_chunk;
 AudioPacing g_pacing;
-uint64_t g_taken = 0;   // bytes of the sound output before the reader's position
+int64_t g_taken = 0;    // the ring byte of the reader's position
 int64_t g_dropped = 0;  // device frames dropped to keep up
 LatencyHistogram g_latency;
-
-SDL_AudioFormat sdl_format(const pc::SoundFormat& f) {
-    return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-}
+LatencyHistogram g_music_against_picture{kMusicAgainstPictureLowMs};
 
 int device_frame_bytes() {
     return g_have.channels * static_cast<int>(SDL_AUDIO_BITSIZE(g_have.format)) / 8;
+}
+
+int64_t card_frame_bytes(const pc::SoundFormat& f) {
+    return static_cast<int64_t>(f.channels) * f.bits / 8;
+}
+
+// What SDL reports of the device's buffer: the first sample handed now is heard that much later.
+int64_t device_latency_ns() {
+    return static_cast<int64_t>(g_have.samples) * pc::kNsPerSecond / g_have.freq;
 }
 
 // Pause and fast-forward: the sound fades out over one period and stays silent until real time
@@ -58,9 +68,19 @@ void ramp(Uint8* out, int len, bool up) {
     }
 }
 
+// Device frames (16-bit stereo, as opened) from the stream into out; returns bytes.
+int stream_get(Uint8* out, int len) {
+    return g_stream.get(reinterpret_cast<int16_t*>(out), len / device_frame_bytes()) *
+           device_frame_bytes();
+}
+
+void stream_put(size_t n) {
+    g_stream.put(g_chunk.data(), n);
+}
+
 size_t take(uint8_t* out, size_t max) {
     const size_t n = pc::sound_output_take(kReader, out, max);
-    g_taken += n;
+    g_taken += static_cast<int64_t>(n);
     return n;
 }
 
@@ -71,14 +91,15 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
         return false;
     }
     if (!g_quiet && g_playing) {
-        ramp(out, SDL_AudioStreamGet(g_stream, out, len), false);
+        ramp(out, stream_get(out, len), false);
     } else if (rate == 0 && g_quiet) {
-        // Paused: a frame stepped on plays its sound, softened at both ends.
-        const size_t n = take(g_chunk.data(), g_chunk.size());
-        if (n > 0) {
-            SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
-        }
-        const int got = SDL_AudioStreamGet(g_stream, out, len);
+        // Paused: a frame stepped on plays its sound, softened at both ends; the mixer's lead
+        // beyond it waits for the next step.
+        const int64_t due = pc::sound_output_byte_at(pc::now_ns()) - g_taken;
+        const size_t n =
+            due > 0 ? take(g_chunk.data(), std::min(g_chunk.size(), static_cast<size_t>(due))) : 0;
+        stream_put(n);
+        const int got = stream_get(out, len);
         if (got > 0) {
             const int edge = std::min(got / 2, kStepEdgeBytes);
             ramp(out, edge, true);
@@ -86,7 +107,7 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
         }
     }
     if (rate > pc::kRealTimeRate) {
-        SDL_AudioStreamClear(g_stream);
+        g_stream.clear();
         while (take(g_chunk.data(), g_chunk.size()) > 0) {
         }
     }
@@ -97,10 +118,9 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
 
 // Drops device frames from the stream, oldest first.
 void discard(int frames) {
-    const int bytes = frames * device_frame_bytes();
-    for (int left = bytes; left > 0;) {
-        const int got = SDL_AudioStreamGet(g_stream, g_chunk.data(),
-                                           std::min(left, static_cast<int>(g_chunk.size())));
+    for (int left = frames; left > 0;) {
+        const int want = std::min(left, static_cast<int>(g_chunk.size()) / device_frame_bytes());
+        const int got = g_stream.get(reinterpret_cast<int16_t*>(g_chunk.data()), want);
         if (got <= 0) {
             break;
         }
@@ -109,32 +129,52 @@ void discard(int frames) {
     g_dropped += frames;
 }
 
-// Starting (or starting again after an underrun): what piled up while the device was not
-// asking is dropped, so the sound keeps up with the picture.
-void catch_up(const pc::SoundFormat& format) {
-    const size_t frame_bytes = static_cast<size_t>(format.channels) * format.bits / 8;
-    const size_t keep =
-        frame_bytes * format.rate * static_cast<size_t>(audio_prebuffer(g_pacing)) / g_have.freq;
-    size_t waiting = pc::sound_output_available(kReader);
-    while (waiting > keep) {
-        const size_t n = take(
-            g_chunk.data(), std::min(g_chunk.size(), (waiting - keep) / frame_bytes * frame_bytes));
-        waiting -= n;
-        if (n == 0 || waiting - keep < frame_bytes) {
-            break;
-        }
-    }
+// The ring byte of the next sample the stream hands out: what the reader took, less what the
+// stream still holds.
+int64_t stream_head_byte(const pc::SoundFormat& format) {
+    return g_taken - std::llround(g_stream.pending()) * card_frame_bytes(format);
 }
 
-// From the mixer to the device: the newest sample's machine time is when the mixer wrote it;
-// the oldest sample handed now starts to play one period from now.
-void note_latency(const pc::SoundFormat& format, int waiting) {
-    const int64_t card_frames =
-        static_cast<int64_t>(g_taken / (static_cast<uint64_t>(format.channels) * format.bits / 8));
-    const int64_t newest_ns =
-        pc::m().sound.start_ns + card_frames * pc::kNsPerSecond / static_cast<int64_t>(format.rate);
-    const double behind_ms = static_cast<double>(pc::now_ns() - newest_ns) / pc::kNsPerMillisecond;
-    latency_add(g_latency, behind_ms + 1000.0 * (waiting + g_have.samples) / g_have.freq);
+// Starting (or starting again after an underrun): the stream begins with the sample due at
+// heard_ns, what is older is dropped and what is not there yet is silence. False while the
+// ring has not got a period beyond it yet.
+bool start_at(const pc::SoundFormat& format, int64_t heard_ns, int len) {
+    const int64_t block = card_frame_bytes(format);
+    const int64_t first = pc::sound_output_byte_at(heard_ns);
+    const int64_t period =
+        static_cast<int64_t>(len / device_frame_bytes()) * format.rate / g_have.freq * block;
+    const auto written = static_cast<int64_t>(pc::m().sound.written.load());
+    if (written < first + period) {
+        return false;
+    }
+    g_stream.clear();
+    while (g_taken < first) {
+        if (take(g_chunk.data(), std::min(g_chunk.size(), static_cast<size_t>(first - g_taken))) ==
+            0) {
+            return false;
+        }
+    }
+    g_stream.put_silence((g_taken - first) / block);
+    audio_restart(g_pacing);
+    return true;
+}
+
+// How late the stream's next sample, heard at heard_ns, plays against its machine time.
+int64_t late_ns(const pc::SoundFormat& format, int64_t heard_ns) {
+    return heard_ns - pc::sound_output_time_of(stream_head_byte(format));
+}
+
+// For the report: how late the samples are heard, and the music heard now against the picture
+// shown now (the newest frame published, which the window shows at its next refresh).
+void note_latency(const pc::SoundFormat& format, int64_t now, int64_t heard_ns) {
+    const int64_t late = late_ns(format, heard_ns);
+    latency_add(g_latency, static_cast<double>(late) / pc::kNsPerMillisecond);
+    const int64_t frame = pc::m().clock.last_frame.load();
+    if (frame >= 0) {
+        latency_add(
+            g_music_against_picture,
+            static_cast<double>(now - late - pc::retrace_time_ns(frame)) / pc::kNsPerMillisecond);
+    }
 }
 
 void callback(void*, Uint8* out, int len) {
@@ -143,58 +183,48 @@ void callback(void*, Uint8* out, int len) {
     if (format.rate == 0) {
         return;
     }
-    if (g_stream == nullptr || format.rate != g_stream_format.rate ||
-        format.channels != g_stream_format.channels || format.bits != g_stream_format.bits) {
-        if (g_stream != nullptr) {
-            SDL_FreeAudioStream(g_stream);
-        }
-        g_stream =
-            SDL_NewAudioStream(sdl_format(format), format.channels, static_cast<int>(format.rate),
-                               g_have.format, g_have.channels, g_have.freq);
-        g_stream_format = format;
+    const pc::SoundFormat& was = g_stream.format();
+    if (!g_stream_ready || format.rate != was.rate || format.channels != was.channels ||
+        format.bits != was.bits) {
+        g_stream.reset(format, g_have.freq);
+        g_stream_ready = true;
         g_playing = false;
-        if (g_stream == nullptr) {
-            return;
-        }
     }
     if (quiet_away_from_real_time(out, len)) {
         return;
     }
+    const int64_t now = pc::now_ns();
     if (!g_playing) {
-        catch_up(format);
-    }
-    const size_t n = take(g_chunk.data(), g_chunk.size());
-    if (n > 0) {
-        SDL_AudioStreamPut(g_stream, g_chunk.data(), static_cast<int>(n));
-    }
-    int waiting = SDL_AudioStreamAvailable(g_stream) / device_frame_bytes();
-    if (!g_playing) {
-        if (waiting < audio_prebuffer(g_pacing)) {
+        if (!start_at(format, now + device_latency_ns(), len)) {
             return;
         }
         g_playing = true;
-    } else if (const int surplus = audio_surplus(g_pacing, waiting); surplus > 0) {
-        discard(surplus);
-        waiting -= surplus;
     }
-    note_latency(format, waiting);
-    const int got = SDL_AudioStreamGet(g_stream, out, len);
+    stream_put(take(g_chunk.data(), g_chunk.size()));
+    const int64_t heard_ns = now + device_latency_ns();
+    const int correction = audio_correction(
+        g_pacing, static_cast<int>(late_ns(format, heard_ns) * g_have.freq / pc::kNsPerSecond));
+    if (correction > 0) {
+        discard(correction);
+    }
+    const int hold_frames = std::min(std::max(0, -correction), len / device_frame_bytes());
+    const int hold = hold_frames * device_frame_bytes();
+    note_latency(format, now, heard_ns + hold_frames * pc::kNsPerSecond / g_have.freq);
+    const int got = hold + stream_get(out + hold, len - hold);
     if (g_quiet) {
         ramp(out, got, true);
         g_quiet = false;
     }
     if (got < len && !pc::m().sound.ended.load()) {
         g_underruns.fetch_add(1);
-        audio_underrun(g_pacing, (len - got) / device_frame_bytes());
         g_playing = false;
     }
 }
 
-// The reader joins the sound where the machine has got to; what was written before it counts
-// for the latency as taken.
+// The reader joins the sound at the sample of the current machine time.
 void attach_reader() {
     pc::sound_output_attach(kReader);
-    g_taken = pc::m().sound.written.load();
+    g_taken = static_cast<int64_t>(pc::m().sound.consumed[static_cast<int>(kReader)].load());
 }
 }  // namespace
 
@@ -225,10 +255,7 @@ void audio_device_close() {
         g_device = 0;
         pc::sound_output_detach(kReader);
     }
-    if (g_stream != nullptr) {
-        SDL_FreeAudioStream(g_stream);
-        g_stream = nullptr;
-    }
+    g_stream_ready = false;
 }
 
 void audio_device_hold(bool held) {
@@ -236,9 +263,7 @@ void audio_device_hold(bool held) {
         return;
     }
     SDL_LockAudioDevice(g_device);
-    if (g_stream != nullptr) {
-        SDL_AudioStreamClear(g_stream);
-    }
+    g_stream.clear();
     g_playing = false;
     // A seek replaces the machine while the device is held: the reader leaves the old one and
     // joins the new one at the sound of the target.
@@ -258,6 +283,9 @@ AudioFigures audio_device_figures() {
     }
     figures.underruns = g_underruns.load();
     figures.latency_p99_ms = latency_percentile(g_latency, 0.99);
+    figures.music_against_picture_ms[0] = latency_percentile(g_music_against_picture, 0.01);
+    figures.music_against_picture_ms[1] = latency_percentile(g_music_against_picture, 0.5);
+    figures.music_against_picture_ms[2] = latency_percentile(g_music_against_picture, 0.99);
     figures.dropped_ms =
         g_have.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(g_dropped) / g_have.freq;
     if (g_device != 0) {

@@ -14,8 +14,11 @@ void audio_device_hold(bool held);
 // Figures for the closing report.
 struct AudioFigures {
     int underruns = 0;            // periods the device asked for that were not there, once playing
-    double latency_p99_ms = 0.0;  // from the mixer to the device, 99th percentile
+    double latency_p99_ms = 0.0;  // the samples heard after their machine time, 99th percentile
     double dropped_ms = 0.0;      // sound dropped because the device drained slower than real time
+    // The machine time of the music heard against that of the picture shown (positive: the
+    // music leads), at the 1st, 50th and 99th percentiles of the callbacks.
+    double music_against_picture_ms[3] = {};
 };
 AudioFigures audio_device_figures();
 
