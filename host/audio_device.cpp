@@ -34,6 +34,7 @@ std::vector<uint8_t> g_chunk;
 AudioPacing g_pacing;
 int64_t g_taken = 0;    // the ring byte of the reader's position
 int64_t g_dropped = 0;  // device frames dropped to keep up
+int g_hold = 0;         // device frames of silence still to play before the stream, when early
 LatencyHistogram g_latency;
 LatencyHistogram g_music_against_picture{kMusicAgainstPictureLowMs};
 
@@ -155,6 +156,7 @@ bool start_at(const pc::SoundFormat& format, int64_t heard_ns, int len) {
         }
     }
     g_stream.put_silence((g_taken - first) / block);
+    g_hold = 0;
     audio_restart(g_pacing);
     return true;
 }
@@ -202,12 +204,17 @@ void callback(void*, Uint8* out, int len) {
     }
     stream_put(take(g_chunk.data(), g_chunk.size()));
     const int64_t heard_ns = now + device_latency_ns();
-    const int correction = audio_correction(
-        g_pacing, static_cast<int>(late_ns(format, heard_ns) * g_have.freq / pc::kNsPerSecond));
+    // Silence still to hold plays before the stream's next sample, which is heard that late;
+    // once the card has stopped, what is left just plays out.
+    const int skew =
+        static_cast<int>(late_ns(format, heard_ns) * g_have.freq / pc::kNsPerSecond) + g_hold;
+    const int correction = pc::m().sound.ended.load() ? 0 : audio_correction(g_pacing, skew);
     if (correction > 0) {
         discard(correction);
     }
-    const int hold_frames = std::min(std::max(0, -correction), len / device_frame_bytes());
+    g_hold += std::max(0, -correction);
+    const int hold_frames = std::min(g_hold, len / device_frame_bytes());
+    g_hold -= hold_frames;
     const int hold = hold_frames * device_frame_bytes();
     note_latency(format, now, heard_ns + hold_frames * pc::kNsPerSecond / g_have.freq);
     const int got = hold + stream_get(out + hold, len - hold);

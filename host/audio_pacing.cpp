@@ -8,7 +8,7 @@ namespace host {
 namespace {
 // Long enough to average out the callbacks' jitter, short enough that a drift is caught before
 // it is heard against the picture.
-constexpr int kWindowMs = 100;
+constexpr int kWindowMs = 200;
 constexpr int kToleranceMs = 3;
 }  // namespace
 
@@ -17,23 +17,24 @@ AudioPacing make_audio_pacing(int device_rate, int period_frames) {
     p.rate = device_rate;
     p.tolerance = device_rate * kToleranceMs / 1000;
     const int period_ms = std::max(1, period_frames * 1000 / std::max(device_rate, 1));
-    p.window = std::max(1, kWindowMs / period_ms);
+    p.window = std::clamp(kWindowMs / period_ms, 1, AudioPacing::kMostWindow);
     return p;
 }
 
 void audio_restart(AudioPacing& p) {
     p.seen = 0;
-    p.skew_sum = 0;
 }
 
 int audio_correction(AudioPacing& p, int skew) {
-    p.skew_sum += skew;
+    p.skews[p.seen] = skew;
     if (++p.seen < p.window) {
         return 0;
     }
-    const auto mean = static_cast<int>(p.skew_sum / p.seen);
+    const auto middle = p.skews.begin() + p.window / 2;
+    std::nth_element(p.skews.begin(), middle, p.skews.begin() + p.window);
+    const int median = *middle;
     audio_restart(p);
-    return std::abs(mean) > p.tolerance ? mean : 0;
+    return std::abs(median) > p.tolerance ? median : 0;
 }
 
 void latency_add(LatencyHistogram& h, double ms) {

@@ -2,9 +2,10 @@
 // ring's samples carry their machine time (pc/sound_output.h) and in real time the mixer fills
 // the card's buffer ahead of the clock, so the device takes the sample due at the moment it will
 // be heard. The device's clock and the host's drift apart a little and callbacks come with
-// jitter: the skew (how late the device plays the samples against their time) is averaged over a
-// window and corrected only when the average leaves a tolerance, by dropping samples when late
-// or holding silent when early.
+// jitter (a callback the host ran late, then two at once): the skew (how late the device plays
+// the samples against their time) is taken at its median over a window, which such outliers do
+// not move, and corrected only when that leaves a tolerance, by dropping samples when late or
+// holding silent when early.
 #pragma once
 
 #include <array>
@@ -13,11 +14,12 @@
 namespace host {
 
 struct AudioPacing {
+    static constexpr int kMostWindow = 64;
     int rate = 0;
     int window = 0;     // callbacks of one window
     int tolerance = 0;  // device frames of skew let be
     int seen = 0;       // callbacks of the current window
-    int64_t skew_sum = 0;
+    std::array<int, kMostWindow> skews{};
 };
 
 AudioPacing make_audio_pacing(int device_rate, int period_frames);

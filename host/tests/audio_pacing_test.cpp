@@ -44,19 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DriftCase{-0.02 * kPeriod, "a device 2% faster", "Faster"}),
     [](const ::testing::TestParamInfo<DriftCase>& info) { return info.param.name; });
 
-// Callbacks that come early and late by a few milliseconds about the samples' time are jitter,
-// not skew: nothing is dropped or held for them.
+// Callbacks that come early and late about the samples' time are jitter, not skew: a few
+// milliseconds either way, or now and then three the host ran 60 ms late. Nothing is dropped
+// or held for them.
 TEST(AudioPacing, JitterOfTheCallbacksIsLeftAlone) {
     host::AudioPacing pacing = host::make_audio_pacing(kRate, kPeriod);
     int corrected = 0;
     for (int i = 0; i < 10 * kCallbacksPerSecond; ++i) {
-        const int jitter = (i % 3 == 0 ? 6 : -3) * kMs;  // averages out to nothing
+        int jitter = (i % 3 == 0 ? 6 : -3) * kMs;
+        if (i % 97 < 3) {
+            jitter = 60 * kMs;
+        }
         corrected += std::abs(host::audio_correction(pacing, jitter));
     }
     EXPECT_EQ(corrected, 0);
 }
 
-// A device found out of step (the window's mean beyond the tolerance) is put back at once, and
+// A device found out of step (the window's median beyond the tolerance) is put back at once, and
 // a fresh start forgets what the window had seen.
 TEST(AudioPacing, AStepOutOfTimeIsCorrectedAtTheWindowsEnd) {
     host::AudioPacing pacing = host::make_audio_pacing(kRate, kPeriod);
