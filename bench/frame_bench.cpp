@@ -17,7 +17,7 @@ namespace {
 void ensure_machine() {
     if (pc::machine() == nullptr) {
         pc::MachineConfig config;
-        config.headless = 0;  // real time: publishing never waits for a recorder
+        config.virtual_time = 0;  // real time: publishing never waits for a recorder
         pc::create_machine(config);
         pc::start_clock();
         pc::bios_set_video_mode(pc::kMode13h);

@@ -1,14 +1,10 @@
-# Registration of what the show directory ships, and its assembly.
+# Registration of what the show directory ships, and its assembly. Its programs are the rows
+# of show/slots.txt, each copied in under its DOS file name.
 #
-#   korvelta_program(TARGET SHIP_NAME)        a program, copied in under its DOS file name
 #   korvelta_resource(NAME FILE TARGET)        a resource of the archive, made by TARGET
 #   korvelta_show_file(SHIP_NAME FILE TARGET)  a plain data file of the show directory
-#   korvelta_test(NAME SOURCES... LIBS ... DEPENDS ...)
+#   korvelta_test(NAME SOURCES... LIBS ... DEPENDS ... LABELS ...)
 #                                              a GoogleTest executable registered with CTest
-
-function(korvelta_program target ship_name)
-  set_property(GLOBAL APPEND PROPERTY KORVELTA_PROGRAMS "${target}=${ship_name}")
-endfunction()
 
 function(korvelta_resource name file target)
   set_property(GLOBAL APPEND PROPERTY KORVELTA_RESOURCES "${name}=${file}")
@@ -24,7 +20,7 @@ function(korvelta_test name)
   if(NOT KORVELTA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_DEPENDS)
@@ -34,11 +30,14 @@ function(korvelta_test name)
     KORVELTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KORVELTA_SHOW_DIR="${KORVELTA_SHOW_DIR}"
     KORVELTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
+  set(properties TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
 endfunction()
 
 function(korvelta_assemble_show)
-  get_property(programs GLOBAL PROPERTY KORVELTA_PROGRAMS)
   get_property(resources GLOBAL PROPERTY KORVELTA_RESOURCES)
   get_property(show_files GLOBAL PROPERTY KORVELTA_SHOW_FILES)
   get_property(resource_targets GLOBAL PROPERTY KORVELTA_RESOURCE_TARGETS)
@@ -62,10 +61,15 @@ function(korvelta_assemble_show)
     COMMENT "Building the resource archive")
 
   set(copies "")
-  foreach(entry ${programs})
-    string(REPLACE "=" ";" pair ${entry})
-    list(GET pair 0 target)
-    list(GET pair 1 ship)
+  foreach(target ship dir IN ZIP_LISTS KORVELTA_SLOT_TARGETS KORVELTA_SLOT_FILES KORVELTA_SLOT_DIRS)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "show/slots.txt: ${ship} is the target ${target}, which ${dir}/ does not make")
+    endif()
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    if(NOT target_dir STREQUAL "${CMAKE_SOURCE_DIR}/${dir}")
+      message(FATAL_ERROR "show/slots.txt: ${ship} is the target ${target}, which is made in "
+        "${target_dir}, not in ${dir}/")
+    endif()
     set(out ${KORVELTA_SHOW_DIR}/${ship})
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${out}
@@ -83,6 +87,22 @@ function(korvelta_assemble_show)
     list(APPEND copies ${out})
   endforeach()
   add_custom_target(show ALL DEPENDS ${outputs} ${copies} pcrun)
+
+  # The page's tables (its keys, the show directory's data files) and the list of the data
+  # files that scripts/web.sh copies beside it.
+  set(data_files KORVELT1.DAT KORVELT1.TBL)
+  foreach(entry ${show_files})
+    string(REGEX REPLACE "=.*" "" ship ${entry})
+    list(APPEND data_files ${ship})
+  endforeach()
+  set(page_dir ${CMAKE_BINARY_DIR}/page)
+  list(JOIN data_files "\n" data_lines)
+  file(GENERATE OUTPUT ${page_dir}/show_files.txt CONTENT "${data_lines}\n")
+  add_custom_command(OUTPUT ${page_dir}/tables.js
+    COMMAND page_tables ${page_dir}/tables.js ${data_files}
+    DEPENDS page_tables
+    COMMENT "Writing the page's tables")
+  add_custom_target(page_tables_js ALL DEPENDS ${page_dir}/tables.js)
 
   # Installed: pcrun and the korvelta command in bin, the show directory read-only in lib.
   include(GNUInstallDirs)

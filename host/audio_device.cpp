@@ -6,8 +6,6 @@
 #include <atomic>
 #include <vector>
 
-#include "host/audio_pacing.h"
-#include "host/audio_resampler.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/retrace_times.h"
@@ -21,85 +19,66 @@ constexpr int kDeviceRate = 48000;
 // would drain faster than real time otherwise.
 constexpr int kDevicePeriodFrames = 240;
 constexpr pc::SoundReader kReader = pc::SoundReader::device;
-// The music against the picture may lead or trail it.
-constexpr double kMusicAgainstPictureLowMs = -125.0;
-
-SDL_AudioDeviceID g_device = 0;
-SDL_AudioSpec g_have{};
-AudioResampler g_stream;
-bool g_stream_ready = false;
-bool g_playing = false;
-std::atomic<int> g_underruns{0};
-std::vector<uint8_t> g_chunk;
-AudioPacing g_pacing;
-int64_t g_taken = 0;    // the ring byte of the reader's position
-int64_t g_dropped = 0;  // device frames dropped to keep up
-int g_hold = 0;         // device frames of silence still to play before the stream, when early
-LatencyHistogram g_latency;
-LatencyHistogram g_music_against_picture{kMusicAgainstPictureLowMs};
-
-int device_frame_bytes() {
-    return g_have.channels * static_cast<int>(SDL_AUDIO_BITSIZE(g_have.format)) / 8;
-}
 
 int64_t card_frame_bytes(const pc::SoundFormat& f) {
     return static_cast<int64_t>(f.channels) * f.bits / 8;
 }
 
+constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
+constexpr double kMusicAgainstPictureFractions[3] = {0.01, 0.5, 0.99};
+}  // namespace
+
+int AudioDevice::device_frame_bytes() const {
+    return have_.channels * static_cast<int>(SDL_AUDIO_BITSIZE(have_.format)) / 8;
+}
+
 // What SDL reports of the device's buffer: the first sample handed now is heard that much later.
-int64_t device_latency_ns() {
-    return static_cast<int64_t>(g_have.samples) * pc::kNsPerSecond / g_have.freq;
+int64_t AudioDevice::device_latency_ns() const {
+    return static_cast<int64_t>(have_.samples) * pc::kNsPerSecond / have_.freq;
+}
+
+// Device frames (16-bit stereo, as opened) from the stream into out; returns bytes.
+int AudioDevice::stream_get(Uint8* out, int len) {
+    return stream_.get(reinterpret_cast<int16_t*>(out), len / device_frame_bytes()) *
+           device_frame_bytes();
 }
 
 // Pause and fast-forward: the sound fades out over one period and stays silent until real time
 // comes back, then fades in; what the machine makes while hurrying is dropped, so the music
 // comes back in step with the picture.
-bool g_quiet = false;
-constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
-
-void ramp(Uint8* out, int len, bool up) {
+void AudioDevice::ramp(Uint8* out, int len, bool up) const {
     auto* samples = reinterpret_cast<int16_t*>(out);
-    const int frames = len / (2 * g_have.channels);
+    const int frames = len / (2 * have_.channels);
     for (int f = 0; f < frames; ++f) {
         const int gain = up ? f : frames - 1 - f;
-        for (int c = 0; c < g_have.channels; ++c) {
-            int16_t& s = samples[f * g_have.channels + c];
+        for (int c = 0; c < have_.channels; ++c) {
+            int16_t& s = samples[f * have_.channels + c];
             s = static_cast<int16_t>(s * gain / frames);
         }
     }
 }
 
-// Device frames (16-bit stereo, as opened) from the stream into out; returns bytes.
-int stream_get(Uint8* out, int len) {
-    return g_stream.get(reinterpret_cast<int16_t*>(out), len / device_frame_bytes()) *
-           device_frame_bytes();
-}
-
-void stream_put(size_t n) {
-    g_stream.put(g_chunk.data(), n);
-}
-
-size_t take(uint8_t* out, size_t max) {
+size_t AudioDevice::take(uint8_t* out, size_t max) {
     const size_t n = pc::sound_output_take(kReader, out, max);
-    g_taken += static_cast<int64_t>(n);
+    taken_ += static_cast<int64_t>(n);
     return n;
 }
 
 // True while the clock runs at another rate than real time: out is silence (after a fade).
-bool quiet_away_from_real_time(Uint8* out, int len) {
+bool AudioDevice::quiet_away_from_real_time(Uint8* out, int len) {
     const int32_t rate = pc::clock_rate();
     if (rate == pc::kRealTimeRate) {
         return false;
     }
-    if (!g_quiet && g_playing) {
+    if (!quiet_ && playing_) {
         ramp(out, stream_get(out, len), false);
-    } else if (rate == 0 && g_quiet) {
+    } else if (rate == 0 && quiet_) {
         // Paused: a frame stepped on plays its sound, softened at both ends; the mixer's lead
         // beyond it waits for the next step.
-        const int64_t due = pc::sound_output_byte_at(pc::now_ns()) - g_taken;
+        const int64_t due = pc::sound_output_byte_at(pc::now_ns()) - taken_;
         const size_t n =
-            due > 0 ? take(g_chunk.data(), std::min(g_chunk.size(), static_cast<size_t>(due))) : 0;
-        stream_put(n);
+            due > 0 ? take(chunk_.data(), std::min(chunk_.size(), static_cast<size_t>(due))) : 0;
+        stream_.put(chunk_.data(), n);
         const int got = stream_get(out, len);
         if (got > 0) {
             const int edge = std::min(got / 2, kStepEdgeBytes);
@@ -108,134 +87,153 @@ bool quiet_away_from_real_time(Uint8* out, int len) {
         }
     }
     if (rate > pc::kRealTimeRate) {
-        g_stream.clear();
-        while (take(g_chunk.data(), g_chunk.size()) > 0) {
+        stream_.clear();
+        while (take(chunk_.data(), chunk_.size()) > 0) {
         }
     }
-    g_quiet = true;
-    g_playing = false;
+    quiet_ = true;
+    playing_ = false;
     return true;
 }
 
 // Drops device frames from the stream, oldest first.
-void discard(int frames) {
+void AudioDevice::discard(int frames) {
     for (int left = frames; left > 0;) {
-        const int want = std::min(left, static_cast<int>(g_chunk.size()) / device_frame_bytes());
-        const int got = g_stream.get(reinterpret_cast<int16_t*>(g_chunk.data()), want);
+        const int want = std::min(left, static_cast<int>(chunk_.size()) / device_frame_bytes());
+        const int got = stream_.get(reinterpret_cast<int16_t*>(chunk_.data()), want);
         if (got <= 0) {
             break;
         }
         left -= got;
     }
-    g_dropped += frames;
+    dropped_ += frames;
 }
 
 // The ring byte of the next sample the stream hands out: what the reader took, less what the
 // stream still holds.
-int64_t stream_head_byte(const pc::SoundFormat& format) {
-    return g_taken - std::llround(g_stream.pending()) * card_frame_bytes(format);
+int64_t AudioDevice::stream_head_byte(const pc::SoundFormat& format) const {
+    return taken_ - std::llround(stream_.pending()) * card_frame_bytes(format);
 }
 
 // Starting (or starting again after an underrun): the stream begins with the sample due at
 // heard_ns, what is older is dropped and what is not there yet is silence. False while the
 // ring has not got a period beyond it yet.
-bool start_at(const pc::SoundFormat& format, int64_t heard_ns, int len) {
+bool AudioDevice::start_at(const pc::SoundFormat& format, int64_t heard_ns, int len) {
     const int64_t block = card_frame_bytes(format);
     const int64_t first = pc::sound_output_byte_at(heard_ns);
     const int64_t period =
-        static_cast<int64_t>(len / device_frame_bytes()) * format.rate / g_have.freq * block;
+        static_cast<int64_t>(len / device_frame_bytes()) * format.rate / have_.freq * block;
     const auto written = static_cast<int64_t>(pc::m().sound.written.load());
     if (written < first + period) {
         return false;
     }
-    g_stream.clear();
-    while (g_taken < first) {
-        if (take(g_chunk.data(), std::min(g_chunk.size(), static_cast<size_t>(first - g_taken))) ==
+    stream_.clear();
+    while (taken_ < first) {
+        if (take(chunk_.data(), std::min(chunk_.size(), static_cast<size_t>(first - taken_))) ==
             0) {
             return false;
         }
     }
-    g_stream.put_silence((g_taken - first) / block);
-    g_hold = 0;
-    audio_restart(g_pacing);
+    stream_.put_silence((taken_ - first) / block);
+    hold_ = 0;
+    audio_restart(pacing_);
     return true;
 }
 
 // How late the stream's next sample, heard at heard_ns, plays against its machine time.
-int64_t late_ns(const pc::SoundFormat& format, int64_t heard_ns) {
+int64_t AudioDevice::late_ns(const pc::SoundFormat& format, int64_t heard_ns) const {
     return heard_ns - pc::sound_output_time_of(stream_head_byte(format));
 }
 
 // For the report: how late the samples are heard, and the music heard now against the picture
 // shown now (the newest frame published, which the window shows at its next refresh).
-void note_latency(const pc::SoundFormat& format, int64_t now, int64_t heard_ns) {
+void AudioDevice::note_latency(const pc::SoundFormat& format, int64_t now, int64_t heard_ns) {
     const int64_t late = late_ns(format, heard_ns);
-    latency_add(g_latency, static_cast<double>(late) / pc::kNsPerMillisecond);
+    latency_add(latency_, static_cast<double>(late) / pc::kNsPerMillisecond);
     const int64_t frame = pc::m().clock.last_frame.load();
     if (frame >= 0) {
         latency_add(
-            g_music_against_picture,
+            music_against_picture_,
             static_cast<double>(now - late - pc::retrace_time_ns(frame)) / pc::kNsPerMillisecond);
     }
 }
 
-void callback(void*, Uint8* out, int len) {
+void AudioDevice::callback(void* self, Uint8* out, int len) {
+    auto& device = *static_cast<AudioDevice*>(self);
+    device.fill(out, len);
+    device.apply_volume(out, len);
+}
+
+void AudioDevice::apply_volume(Uint8* out, int len) const {
+    const int percent = volume_.load();
+    if (percent >= 100) {
+        return;
+    }
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    for (int i = 0; i < len / 2; ++i) {
+        samples[i] = static_cast<int16_t>(samples[i] * percent / 100);
+    }
+}
+
+void AudioDevice::fill(Uint8* out, int len) {
     SDL_memset(out, 0, static_cast<size_t>(len));
     const pc::SoundFormat format = pc::m().sound.format;
     if (format.rate == 0) {
         return;
     }
-    const pc::SoundFormat& was = g_stream.format();
-    if (!g_stream_ready || format.rate != was.rate || format.channels != was.channels ||
+    const pc::SoundFormat& was = stream_.format();
+    if (!stream_ready_ || format.rate != was.rate || format.channels != was.channels ||
         format.bits != was.bits) {
-        g_stream.reset(format, g_have.freq);
-        g_stream_ready = true;
-        g_playing = false;
+        stream_.reset(format, have_.freq);
+        stream_ready_ = true;
+        playing_ = false;
     }
     if (quiet_away_from_real_time(out, len)) {
         return;
     }
     const int64_t now = pc::now_ns();
-    if (!g_playing) {
+    if (!playing_) {
         if (!start_at(format, now + device_latency_ns(), len)) {
             return;
         }
-        g_playing = true;
+        playing_ = true;
     }
-    stream_put(take(g_chunk.data(), g_chunk.size()));
+    stream_.put(chunk_.data(), take(chunk_.data(), chunk_.size()));
     const int64_t heard_ns = now + device_latency_ns();
-    // Silence still to hold plays before the stream's next sample, which is heard that late;
-    // once the card has stopped, what is left just plays out.
+    // Silence still to hold plays before the stream's next sample, which is heard that late.
+    // Once the music has ended what is left just plays out, and there is nothing to measure.
+    const bool ended = pc::m().sound.ended.load() != 0;
     const int skew =
-        static_cast<int>(late_ns(format, heard_ns) * g_have.freq / pc::kNsPerSecond) + g_hold;
-    const int correction = pc::m().sound.ended.load() ? 0 : audio_correction(g_pacing, skew);
+        static_cast<int>(late_ns(format, heard_ns) * have_.freq / pc::kNsPerSecond) + hold_;
+    const int correction = ended ? 0 : audio_correction(pacing_, skew);
     if (correction > 0) {
         discard(correction);
     }
-    g_hold += std::max(0, -correction);
-    const int hold_frames = std::min(g_hold, len / device_frame_bytes());
-    g_hold -= hold_frames;
+    hold_ += std::max(0, -correction);
+    const int hold_frames = std::min(hold_, len / device_frame_bytes());
+    hold_ -= hold_frames;
     const int hold = hold_frames * device_frame_bytes();
-    note_latency(format, now, heard_ns + hold_frames * pc::kNsPerSecond / g_have.freq);
-    const int got = hold + stream_get(out + hold, len - hold);
-    if (g_quiet) {
-        ramp(out, got, true);
-        g_quiet = false;
+    if (!ended) {
+        note_latency(format, now, heard_ns + hold_frames * pc::kNsPerSecond / have_.freq);
     }
-    if (got < len && !pc::m().sound.ended.load()) {
-        g_underruns.fetch_add(1);
-        g_playing = false;
+    const int got = hold + stream_get(out + hold, len - hold);
+    if (quiet_) {
+        ramp(out, got, true);
+        quiet_ = false;
+    }
+    if (got < len && !ended) {
+        underruns_.fetch_add(1);
+        playing_ = false;
     }
 }
 
 // The reader joins the sound at the sample of the current machine time.
-void attach_reader() {
+void AudioDevice::attach_reader() {
     pc::sound_output_attach(kReader);
-    g_taken = static_cast<int64_t>(pc::m().sound.consumed[static_cast<int>(kReader)].load());
+    taken_ = static_cast<int64_t>(pc::m().sound.consumed[static_cast<int>(kReader)].load());
 }
-}  // namespace
 
-std::string audio_device_open() {
+std::string AudioDevice::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return SDL_GetError();
     }
@@ -245,33 +243,34 @@ std::string audio_device_open() {
     want.channels = 2;
     want.samples = kDevicePeriodFrames;
     want.callback = callback;
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &g_have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (g_device == 0) {
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
         return SDL_GetError();
     }
-    g_chunk.resize(64 * 1024);
-    g_pacing = make_audio_pacing(g_have.freq, g_have.samples);
+    chunk_.resize(64 * 1024);
+    pacing_ = make_audio_pacing(have_.freq, have_.samples);
     attach_reader();
-    SDL_PauseAudioDevice(g_device, 0);
+    SDL_PauseAudioDevice(device_, 0);
     return {};
 }
 
-void audio_device_close() {
-    if (g_device != 0) {
-        SDL_CloseAudioDevice(g_device);
-        g_device = 0;
+void AudioDevice::close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
         pc::sound_output_detach(kReader);
     }
-    g_stream_ready = false;
+    stream_ready_ = false;
 }
 
-void audio_device_hold(bool held) {
-    if (g_device == 0) {
+void AudioDevice::hold(bool held) {
+    if (device_ == 0) {
         return;
     }
-    SDL_LockAudioDevice(g_device);
-    g_stream.clear();
-    g_playing = false;
+    SDL_LockAudioDevice(device_);
+    stream_.clear();
+    playing_ = false;
     // A seek replaces the machine while the device is held: the reader leaves the old one and
     // joins the new one at the sound of the target.
     if (held) {
@@ -279,24 +278,26 @@ void audio_device_hold(bool held) {
     } else {
         attach_reader();
     }
-    SDL_UnlockAudioDevice(g_device);
-    SDL_PauseAudioDevice(g_device, held ? 1 : 0);
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 
-AudioFigures audio_device_figures() {
+AudioFigures AudioDevice::figures() {
     AudioFigures figures;
-    if (g_device != 0) {
-        SDL_LockAudioDevice(g_device);
+    if (device_ != 0) {
+        SDL_LockAudioDevice(device_);
     }
-    figures.underruns = g_underruns.load();
-    figures.latency_p99_ms = latency_percentile(g_latency, 0.99);
-    figures.music_against_picture_ms[0] = latency_percentile(g_music_against_picture, 0.01);
-    figures.music_against_picture_ms[1] = latency_percentile(g_music_against_picture, 0.5);
-    figures.music_against_picture_ms[2] = latency_percentile(g_music_against_picture, 0.99);
+    figures.underruns = underruns_.load();
+    figures.latency_p50_ms = latency_percentile(latency_, 0.5);
+    figures.latency_p99_ms = latency_percentile(latency_, 0.99);
+    for (int i = 0; i < 3; ++i) {
+        figures.music_against_picture_ms[i] =
+            latency_percentile(music_against_picture_, kMusicAgainstPictureFractions[i]);
+    }
     figures.dropped_ms =
-        g_have.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(g_dropped) / g_have.freq;
-    if (g_device != 0) {
-        SDL_UnlockAudioDevice(g_device);
+        have_.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(dropped_) / have_.freq;
+    if (device_ != 0) {
+        SDL_UnlockAudioDevice(device_);
     }
     return figures;
 }

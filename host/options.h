@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/start_point.h"
+#include "host/core/start_point.h"
 #include "host/video_stream.h"
 #include "pc/machine.h"
 

@@ -1,8 +1,6 @@
 // pcrun: starts a machine and runs one program of the show in it, in named stages: the command
 // line, the machine, the outputs, the run, the end.
-#include <SDL.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,26 +15,23 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio_device.h"
-#include "host/capture_dir.h"
+#include "host/core/chapters.h"
+#include "host/core/machine_bringup.h"
+#include "host/core/survey.h"
 #include "host/options.h"
 #include "host/program_file.h"
 #include "host/recorder.h"
-#include "host/retrace_watch.h"
 #include "host/run.h"
-#include "host/seek.h"
-#include "host/transport.h"
+#include "host/signal_watch.h"
 #include "host/video_stream.h"
-#include "host/window.h"
-#include "host/window_capture.h"
-#include "pc/bios_video.h"
+#include "host/viewer.h"
 #include "pc/clock.h"
-#include "pc/frame_ring.h"
 #include "pc/machine.h"
-#include "pc/sound_output.h"
 
 namespace host {
 namespace {
+constexpr auto kProgressRefresh = std::chrono::milliseconds(50);
+
 std::string directory_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -55,23 +50,27 @@ bool display_present() {
     return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-// The window's loop wakes just after each retrace, when the new frame is there, and no more
-// often.
-constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
-constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
-
-int pump_timeout_ms() {
-    const int64_t ns = std::min(pc::ns_to_next_retrace() + kFrameSettleNs, kLongestPumpNs);
-    return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
-}
-
-// The program has ended: its screen stays until a key, Ctrl+F9 or closing the window. The
-// exit code stays the program's.
-void keep_last_screen() {
-    host::window_set_title("Korvelta: the show has ended (a key, Ctrl+F9 or closing ends it)");
-    host::window_take_key_press();
-    while (host::window_pump(50) && !host::window_take_key_press() && signal_caught() == 0) {
+// The first option given that --chapters would leave unused, or nullptr.
+const char* chapters_ignores(const Options& options) {
+    if (!options.chapters) {
+        return nullptr;
     }
+    if (options.start_at.set) {
+        return "--start-at";
+    }
+    if (!options.record_dir.empty()) {
+        return "--record";
+    }
+    if (!options.video_file.empty()) {
+        return "--video";
+    }
+    if (!options.wav_file.empty()) {
+        return "--wav";
+    }
+    if (!options.frame_log.empty()) {
+        return "--frame-log";
+    }
+    return nullptr;
 }
 
 StageEnd parse_command_line(int argc, char** argv, Run& run) {
@@ -94,6 +93,13 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
         std::fputs(host::options_with_values_text().c_str(), stdout);
         return 0;
     }
+    if (const char* ignored = chapters_ignores(options)) {
+        std::fprintf(stderr,
+                     "pcrun: --chapters lists the parts of a straight run and writes nothing "
+                     "else: %s is not for it\n",
+                     ignored);
+        return kExitUsage;
+    }
     const std::string problem = host::program_file_problem(options.program);
     char resolved[PATH_MAX];
     if (!problem.empty() || realpath(options.program.c_str(), resolved) == nullptr) {
@@ -101,8 +107,8 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
                      !problem.empty() ? problem.c_str() : std::strerror(errno));
         return kExitUsage;
     }
-    run.program = resolved;
-    run.dir = options.dir.empty() ? directory_of(run.program) : options.dir;
+    const std::string program = resolved;
+    const std::string dir = options.dir.empty() ? directory_of(program) : options.dir;
     if (!options.video_file.empty()) {
         const std::string video_error = host::video_check(options.video_file);
         if (!video_error.empty()) {
@@ -115,10 +121,50 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
                      "pcrun: no display found; run with --headless to render without a window\n");
         return kExitUsage;
     }
+    pc::MachineConfig& machine = run.spec.machine;
+    machine = options.machine;
+    machine.virtual_time = options.headless ? 1 : 0;
+    machine.window = options.headless ? 0 : 1;
+    // On a terminal the programs' text would run into the progress line: a log gets it.
+    machine.console_echo = options.console || isatty(STDOUT_FILENO) == 0 ? 1 : 0;
+    run.spec.keys = options.keys;
+    run.spec.program = {program, options.program_args, dir};
     return std::nullopt;
 }
 
-StageEnd open_outputs(Run& run) {
+// --chapters and --start-at: what a straight run does, found before anything is shown.
+StageEnd survey_if_asked(Run& run) {
+    const Options& options = run.options;
+    if (!options.chapters && !options.start_at.set) {
+        return std::nullopt;
+    }
+    const std::optional<RunSurvey> found = survey_run(run.spec);
+    if (!found) {
+        std::fprintf(stderr, "pcrun: the straight run to find the chapters failed\n");
+        return kExitHostFailure;
+    }
+    if (options.chapters) {
+        std::fputs(chapters_text(found->chapters).c_str(), stdout);
+        return 0;
+    }
+    const std::string error = resolve_start_point(options.start_at, *found, run.first_frame);
+    if (!error.empty()) {
+        std::fprintf(stderr, "pcrun: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+StageEnd build_machine(Run& run) {
+    const BringUpFailure failure = create_run_machine(run.spec.machine, run.spec.keys);
+    if (failure.exit_code != 0) {
+        std::fprintf(stderr, "pcrun: %s\n", failure.message.c_str());
+        return failure.exit_code;
+    }
+    return std::nullopt;
+}
+
+StageEnd open_outputs(Run& run, Viewer* viewer) {
     const host::Options& options = run.options;
     if (!options.record_dir.empty() && mkdir(options.record_dir.c_str(), 0755) != 0 &&
         errno != EEXIST) {
@@ -126,13 +172,8 @@ StageEnd open_outputs(Run& run) {
                      std::strerror(errno));
         return kExitHostFailure;
     }
-    catch_signals();
-
-    // The window and the audio device open before the clock starts: no retrace passes
-    // unseen while they take their time.
-    if (!options.headless) {
-        const std::string window_error =
-            host::window_open({options.fullscreen, options.scale, "Korvelta"});
+    if (viewer != nullptr) {
+        const std::string window_error = viewer->open();
         if (!window_error.empty()) {
             std::fprintf(
                 stderr,
@@ -140,22 +181,10 @@ StageEnd open_outputs(Run& run) {
                 window_error.c_str());
             return kExitUsage;
         }
-        host::capture_configure({host::capture_dir(options.capture_dir), options.video_width,
-                                 options.video_height,
-                                 options.machine.sound.card == pc::SoundCard::none});
-        const std::string audio_error = host::audio_device_open();
-        if (!audio_error.empty()) {
-            std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
-                         audio_error.c_str());
-            pc::sound_output_set_device(false);
-        }
     }
-    pc::start_clock();
-    pc::bios_set_video_mode(pc::kTextMode3);
-    if (options.headless) {
-        pc::publish_first_frame();
-    } else {
-        host::retrace_watch_start();
+    power_on_machine();
+    if (viewer != nullptr) {
+        viewer->watch_retraces();
     }
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
@@ -174,11 +203,11 @@ StageEnd open_outputs(Run& run) {
     run.progress = options.progress && options.headless && isatty(STDERR_FILENO);
     if (options.headless || !options.frame_log.empty() || !settings.wav_path.empty() ||
         !options.record_dir.empty() || !options.video_file.empty()) {
-        run.recorder_settings = settings;
+        run.outputs.settings = settings;
         // A window that starts part-way records from the start it replays to.
         if (options.headless || run.first_frame == 0) {
-            host::recorder_start(run.recorder, settings);
-            run.recording = true;
+            host::recorder_start(run.outputs.recorder, settings);
+            run.outputs.recording = true;
         }
     }
     return std::nullopt;
@@ -196,119 +225,76 @@ void hold_last_screen(int64_t hold_ns) {
     }
 }
 
-RunResult wait_window(Run& run, pid_t& child) {
-    RunResult result;
-    if (run.first_frame > 0) {
-        const int64_t began = host_ns();
-        if (replay_to(run, child, {run.first_frame, -1, 0}, true) == Replayed::reached) {
-            announce_seek(run, began);
-            if (run.recorder_settings) {
-                host::recorder_start(run.recorder, *run.recorder_settings);
-                run.recording = true;
-            }
-        } else {
-            std::fprintf(stderr, "pcrun: the start at frame %lld failed\n",
-                         static_cast<long long>(run.first_frame));
-        }
-    }
-    for (;;) {
-        const pid_t done = waitpid(child, &result.status, WNOHANG);
-        if (done == child) {
-            keep_last_screen();
-            break;
-        }
-        const bool keep = host::window_pump(pump_timeout_ms());
-        const host::Seek how = host::transport_take_seek();
-        if (how != host::Seek::none && keep) {
-            seek(run, child, how);
-            continue;
-        }
-        const int64_t limit = pc::m().config.max_machine_ns;
-        const bool over_time = limit > 0 && pc::now_ns() >= limit;
-        if (!keep || signal_caught() != 0 || over_time || pc::m().clock.stop.load()) {
-            result.time_limit = over_time || pc::m().clock.stop.load();
-            result.interrupted = signal_caught() != 0;
-            result.quit = !keep;
-            kill(child, SIGKILL);
-            waitpid(child, &result.status, 0);
-            break;
-        }
-    }
-    host::retrace_watch_stop();
-    return result;
-}
-
-StageEnd run_program(Run& run) {
+StageEnd run_program(Run& run, Viewer* viewer, SignalWatch& signals) {
     const host::Options& options = run.options;
-    const pid_t child = start_program(options, run.program, run.dir);
-    if (child < 0) {
-        host::retrace_watch_stop();
-        std::fprintf(stderr, "pcrun: cannot start %s: %s\n", run.program.c_str(),
-                     std::strerror(errno));
+    const std::string error = run.program.start(run.spec.program);
+    if (!error.empty()) {
+        std::fprintf(stderr, "pcrun: cannot start %s: %s\n", run.spec.program.path.c_str(),
+                     error.c_str());
         return kExitHostFailure;
     }
-    pid_t running = child;
-    run.result = options.headless ? wait_headless(child, run.progress ? &run.recorder : nullptr)
-                                  : wait_window(run, running);
-    if (options.headless && !run.result.interrupted && !run.result.time_limit) {
+    if (viewer != nullptr) {
+        run.result = viewer->run();
+        return std::nullopt;
+    }
+    std::optional<ProgressLine> progress;
+    if (run.progress) {
+        progress.emplace(run.outputs.recorder);
+    }
+    run.result = wait_in_virtual_time(
+        run.program, [&signals] { return signals.caught(); },
+        [&progress] {
+            if (progress) {
+                progress->print(false);
+            }
+        });
+    if (run.result.signal == 0 && !run.result.time_limit) {
         hold_last_screen(options.hold_ns);
     }
     return std::nullopt;
 }
 
-void print_stats(const Run& run) {
+void print_stats(Viewer* viewer) {
     const pc::Machine& mach = pc::m();
-    const int64_t frames = mach.frames.written.load();
+    Viewer::FrameFigures frames{mach.frames.written.load(), mach.clock.frames_missed.load()};
+    if (viewer != nullptr) {
+        frames = viewer->frame_figures();
+    }
     std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
-                 static_cast<long long>(frames),
-                 static_cast<long long>(mach.clock.frames_missed.load()),
+                 static_cast<long long>(frames.published), static_cast<long long>(frames.missed),
                  static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
-    if (!run.options.headless) {
-        const host::AudioFigures audio = host::audio_device_figures();
+    if (viewer != nullptr) {
+        const host::AudioFigures audio = viewer->audio_figures();
         std::fprintf(stderr,
-                     ", %d audio underruns, audio latency %.1f ms at the 99th percentile, "
-                     "%.0f ms of sound dropped, music against the picture %+.1f / %+.1f / "
-                     "%+.1f ms at the 1st / 50th / 99th percentiles",
-                     audio.underruns, audio.latency_p99_ms, audio.dropped_ms,
+                     ", %d audio underruns, audio latency %.1f ms median and %.1f ms at the 99th "
+                     "percentile, %.0f ms of sound dropped, music against the picture %+.1f / "
+                     "%+.1f / %+.1f ms at the 1st / 50th / 99th percentiles",
+                     audio.underruns, audio.latency_p50_ms, audio.latency_p99_ms, audio.dropped_ms,
                      audio.music_against_picture_ms[0], audio.music_against_picture_ms[1],
                      audio.music_against_picture_ms[2]);
     }
     std::fputc('\n', stderr);
 }
 
-int program_exit_code(const RunResult& result) {
-    if (result.quit) {
-        return 0;
-    }
-    if (result.interrupted) {
-        return 128 + signal_caught();
-    }
-    if (result.time_limit) {
-        return kExitTimeLimit;
-    }
-    if (WIFEXITED(result.status)) {
-        return WEXITSTATUS(result.status);
-    }
-    return 128 + WTERMSIG(result.status);
-}
-
 // The recorder's last work (the encode's tail above all) while the progress line goes on.
 std::string finish_recording(Run& run) {
+    Recorder& recorder = run.outputs.recorder;
     if (!run.progress) {
-        return host::recorder_finish(run.recorder);
+        return host::recorder_finish(recorder);
     }
+    ProgressLine progress(recorder);
     std::atomic<bool> done{false};
     std::string error;
     std::thread finishing([&] {
-        error = host::recorder_finish(run.recorder);
+        error = host::recorder_finish(recorder);
         done.store(true);
     });
     while (!done.load()) {
-        print_progress(false, &run.recorder);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        progress.print(false);
+        std::this_thread::sleep_for(kProgressRefresh);
     }
     finishing.join();
-    print_progress(true, &run.recorder);
+    progress.print(true);
     return error;
 }
 
@@ -316,8 +302,8 @@ std::string finish_recording(Run& run) {
 void report_outputs(const Run& run) {
     const host::Options& options = run.options;
     if (!options.video_file.empty()) {
-        const double seconds = host::video_seconds(run.recorder.video);
-        if (run.result.interrupted) {
+        const double seconds = host::video_seconds(run.outputs.recorder.video);
+        if (run.result.signal != 0) {
             std::fprintf(stderr, "pcrun: partial video: %.1f s written to %s\n", seconds,
                          options.video_file.c_str());
         } else {
@@ -327,7 +313,7 @@ void report_outputs(const Run& run) {
     }
     if (!options.record_dir.empty()) {
         std::fprintf(stderr, "pcrun: %lld frames written to %s",
-                     static_cast<long long>(run.recorder.frames_recorded.load()),
+                     static_cast<long long>(run.outputs.recorder.frames_recorded.load()),
                      options.record_dir.c_str());
         if (options.wav_file.empty()) {
             std::fprintf(stderr, ", the sound to %s/audio.wav", options.record_dir.c_str());
@@ -337,21 +323,15 @@ void report_outputs(const Run& run) {
 }
 
 // Closes the outputs and turns what happened into pcrun's exit code.
-int finish(Run& run) {
-    const host::Options& options = run.options;
-    if (!options.headless) {
-        host::capture_stop_all();
+int finish(Run& run, Viewer* viewer) {
+    const std::string record_error = run.outputs.recording ? finish_recording(run) : "";
+    if (run.options.stats) {
+        print_stats(viewer);
     }
-    const std::string record_error = run.recording ? finish_recording(run) : "";
-    if (options.stats) {
-        print_stats(run);
+    if (viewer != nullptr) {
+        viewer->close();
     }
-    if (!options.headless) {
-        host::audio_device_close();
-        host::window_close();
-        SDL_Quit();
-    }
-    int exit_code = program_exit_code(run.result);
+    int exit_code = run_exit_code(run.result);
     if (!record_error.empty()) {
         std::fprintf(stderr, "pcrun: %s\n", record_error.c_str());
         exit_code = kExitHostFailure;
@@ -376,11 +356,18 @@ int main(int argc, char** argv) {
     if (StageEnd end = build_machine(run)) {
         return *end;
     }
-    if (StageEnd end = open_outputs(run)) {
+    // Before any thread starts: every thread of pcrun leaves the ending signals to it.
+    SignalWatch signals;
+    std::optional<Viewer> viewer;
+    if (!run.options.headless) {
+        viewer.emplace(run, signals);
+    }
+    Viewer* const window = viewer ? &*viewer : nullptr;
+    if (StageEnd end = open_outputs(run, window)) {
         return *end;
     }
-    if (StageEnd end = run_program(run)) {
+    if (StageEnd end = run_program(run, window, signals)) {
         return *end;
     }
-    return finish(run);
+    return finish(run, window);
 }

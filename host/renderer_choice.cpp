@@ -44,14 +44,17 @@ bool x_extension_present(SDL_Window* window, const char* name) {
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
         return false;
     }
-    static void* library = SDL_LoadObject("libX11.so.6");
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (library == nullptr) {
+        return false;
+    }
     using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
-    auto query =
-        library != nullptr
-            ? reinterpret_cast<QueryExtension>(SDL_LoadFunction(library, "XQueryExtension"))
-            : nullptr;
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(library, "XQueryExtension"));
     int opcode = 0, event = 0, error = 0;
-    return query != nullptr && query(info.info.x11.display, name, &opcode, &event, &error) != 0;
+    const bool present =
+        query != nullptr && query(info.info.x11.display, name, &opcode, &event, &error) != 0;
+    SDL_UnloadObject(library);
+    return present;
 }
 
 bool is_software_name(const std::string& name) {

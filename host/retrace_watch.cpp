@@ -2,9 +2,6 @@
 
 #include <time.h>
 
-#include <atomic>
-#include <thread>
-
 #include "pc/clock.h"
 
 namespace host {
@@ -12,16 +9,14 @@ namespace {
 // Long enough that a program waiting for the retrace publishes it itself, before it changes
 // the picture; far shorter than a frame.
 constexpr int64_t kGraceNs = 2 * pc::kNsPerMillisecond;
+}  // namespace
 
-std::thread g_thread;
-std::atomic<bool> g_running{false};
-
-void watch() {
-    while (g_running.load()) {
+void RetraceWatch::watch() {
+    while (running_.load()) {
         // Sleep the whole way to the grace's end: a wake a little early (a signal, rounding)
         // would find nothing overdue yet and sleep past the next grace, losing a frame.
         const int64_t target = pc::now_ns() + pc::ns_to_next_retrace() + kGraceNs;
-        for (int64_t left = target - pc::now_ns(); left > 0 && g_running.load();
+        for (int64_t left = target - pc::now_ns(); left > 0 && running_.load();
              left = target - pc::now_ns()) {
             timespec ts{static_cast<time_t>(left / pc::kNsPerSecond),
                         static_cast<long>(left % pc::kNsPerSecond)};
@@ -30,17 +25,16 @@ void watch() {
         pc::publish_overdue_frames(kGraceNs);
     }
 }
-}  // namespace
 
-void retrace_watch_start() {
-    if (!g_running.exchange(true)) {
-        g_thread = std::thread(watch);
+void RetraceWatch::start() {
+    if (!running_.exchange(true)) {
+        thread_ = std::thread([this] { watch(); });
     }
 }
 
-void retrace_watch_stop() {
-    if (g_running.exchange(false)) {
-        g_thread.join();
+void RetraceWatch::stop() {
+    if (running_.exchange(false)) {
+        thread_.join();
     }
 }
 

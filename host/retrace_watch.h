@@ -3,9 +3,26 @@
 // from the window's loop, so a slow present never costs a frame.
 #pragma once
 
+#include <atomic>
+#include <thread>
+
 namespace host {
 
-void retrace_watch_start();
-void retrace_watch_stop();
+class RetraceWatch {
+  public:
+    RetraceWatch() = default;
+    ~RetraceWatch() { stop(); }
+    RetraceWatch(const RetraceWatch&) = delete;
+    RetraceWatch& operator=(const RetraceWatch&) = delete;
+
+    void start();
+    // Before the machine it watches goes (a seek), and at the end of the run.
+    void stop();
+
+  private:
+    void watch();
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
 
 }  // namespace host

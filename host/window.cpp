@@ -1,53 +1,24 @@
-// SDL2 window. The picture is scaled nearest-neighbour to the largest integer multiple that
-// fits, then linearly to the 4:3 rectangle, so pixels stay sharp at any window size: on the
-// GPU where there is one (host/gpu_scale.h), else by the CPU into the window's surface
-// (host/sharp_scale.h).
-// Host keys: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 / Ctrl+F7 start and stop a WAV
-// / a video, Ctrl+F9 or closing the window quits; the transport's keys (host/transport.h).
 #include "host/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/frame_image.h"
-#include "host/gpu_scale.h"
-#include "host/renderer_choice.h"
-#include "host/replay_journal.h"
 #include "host/screen_fit.h"
-#include "host/sdl_keys.h"
-#include "host/sharp_scale.h"
-#include "host/transport.h"
-#include "host/window_capture.h"
 #include "host/window_notice.h"
 #include "pc/frame_ring.h"
-#include "pc/keyboard.h"
 #include "pc/machine.h"
 
 namespace host {
 namespace {
-constexpr uint8_t kExtendedPrefix = 0xE0;
-
-SDL_Window* g_window = nullptr;
-Renderer g_kind = Renderer::software;
-SDL_Renderer* g_renderer = nullptr;  // the GPU path only
-GpuScale g_gpu;
-SharpScale g_scale;
-std::vector<uint32_t> g_staging;  // the software path, for a surface not in 32-bit RGB
-int g_surface_w = 0, g_surface_h = 0;
-int64_t g_shown = -1;
-uint64_t g_shown_hash = 0;
-bool g_fullscreen = false;
-std::unique_ptr<pc::FrameSlot> g_frame;
-bool g_key_pressed = false;
-SDL_Texture* g_notice = nullptr;  // the GPU path: the notice over the picture
-int g_notice_w = 0, g_notice_h = 0;
-
 // The largest 4:3 rectangle centred in the output.
 SDL_Rect picture_rect(int out_w, int out_h) {
     SDL_Rect dest{0, 0, out_w, out_h};
@@ -61,62 +32,74 @@ SDL_Rect picture_rect(int out_w, int out_h) {
     return dest;
 }
 
-void frame_colours(uint32_t* colours) {
+}  // namespace
+
+void Window::frame_colours(uint32_t* colours) const {
     for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | (widen6(g_frame->palette[i * 3]) << 16) |
-                     (widen6(g_frame->palette[i * 3 + 1]) << 8) |
-                     widen6(g_frame->palette[i * 3 + 2]);
+        colours[i] = 0xFF000000u | (widen6(frame_->palette[i * 3]) << 16) |
+                     (widen6(frame_->palette[i * 3 + 1]) << 8) | widen6(frame_->palette[i * 3 + 2]);
     }
 }
 
-// On the GPU the notice is a texture of its own over the picture, filled only while it shows.
-void draw_notice_gpu(const SDL_Rect& dest) {
-    if (!window_notice_showing()) {
-        draw_window_notice(nullptr, 0, 0, 0);  // an expired notice is gone from this picture on
-        return;
+void Window::draw_texts(const std::optional<std::string>& notice, uint8_t* pixels, int pitch,
+                        int width, int height) const {
+    const uint8_t* font = font_.data();
+    if (!overlay_.empty()) {
+        draw_text_box(overlay_, TextPlace::top, font, pixels, pitch, width, height);
     }
-    if (g_notice == nullptr || g_notice_w != dest.w || g_notice_h != dest.h) {
-        if (g_notice != nullptr) {
-            SDL_DestroyTexture(g_notice);
+    if (notice) {
+        draw_text_box({*notice}, TextPlace::bottom, font, pixels, pitch, width, height);
+    }
+}
+
+// On the GPU the texts are a texture of their own over the picture, filled only while shown.
+void Window::draw_notice_gpu(const SDL_Rect& dest) {
+    const std::optional<std::string> text = notices_.take_for_drawing();
+    if (!text && overlay_.empty()) {
+        return;  // an expired notice is gone from this picture on
+    }
+    if (notice_ == nullptr || notice_w_ != dest.w || notice_h_ != dest.h) {
+        if (notice_ != nullptr) {
+            SDL_DestroyTexture(notice_);
         }
-        g_notice = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
-        g_notice_w = dest.w;
-        g_notice_h = dest.h;
-        if (g_notice == nullptr) {
+        notice_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
+        notice_w_ = dest.w;
+        notice_h_ = dest.h;
+        if (notice_ == nullptr) {
             return;
         }
-        SDL_SetTextureBlendMode(g_notice, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(notice_, SDL_BLENDMODE_BLEND);
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(g_notice, nullptr, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(notice_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
     std::memset(pixels, 0, static_cast<size_t>(pitch) * dest.h);
-    draw_window_notice(static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
-    SDL_UnlockTexture(g_notice);
-    SDL_RenderCopy(g_renderer, g_notice, nullptr, &dest);
+    draw_texts(text, static_cast<uint8_t*>(pixels), pitch, dest.w, dest.h);
+    SDL_UnlockTexture(notice_);
+    SDL_RenderCopy(renderer_, notice_, nullptr, &dest);
 }
 
-bool present_gpu(const uint32_t* colours) {
+bool Window::present_gpu(const uint32_t* colours) {
     int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const SDL_Rect dest = picture_rect(out_w, out_h);
     if (dest.w <= 0 || dest.h <= 0 ||
-        !gpu_scale_prepare(g_gpu, g_renderer, g_frame->width, g_frame->height, dest.w, dest.h) ||
-        !gpu_scale_upload(g_gpu, g_frame->pixels, colours)) {
+        !gpu_scale_prepare(gpu_, renderer_, frame_->width, frame_->height, dest.w, dest.h) ||
+        !gpu_scale_upload(gpu_, frame_->pixels, colours)) {
         return false;
     }
-    gpu_scale_draw(g_gpu, dest);
+    gpu_scale_draw(gpu_, dest);
     draw_notice_gpu(dest);
-    SDL_RenderPresent(g_renderer);
+    SDL_RenderPresent(renderer_);
     return true;
 }
 
 // The CPU scales straight into the window's own surface: no texture, no second copy.
-void present_software(const uint32_t* colours) {
-    SDL_Surface* surface = SDL_GetWindowSurface(g_window);
+void Window::present_software(const uint32_t* colours) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         return;
     }
@@ -124,116 +107,91 @@ void present_software(const uint32_t* colours) {
     if (dest.w <= 0 || dest.h <= 0 || SDL_LockSurface(surface) != 0) {
         return;
     }
-    const bool resized = surface->w != g_surface_w || surface->h != g_surface_h;
+    const bool resized = surface->w != surface_w_ || surface->h != surface_h_;
     if (resized) {
         std::memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
-        g_surface_w = surface->w;
-        g_surface_h = surface->h;
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
     }
-    prepare_sharp_scale(g_scale, g_frame->width, g_frame->height, dest.w, dest.h);
+    prepare_sharp_scale(scale_, frame_->width, frame_->height, dest.w, dest.h);
+    const std::optional<std::string> notice = notices_.take_for_drawing();
     const uint32_t format = surface->format->format;
     auto* origin = static_cast<uint8_t*>(surface->pixels) +
                    static_cast<size_t>(dest.y) * surface->pitch +
                    static_cast<size_t>(dest.x) * surface->format->BytesPerPixel;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        sharp_scale(g_scale, g_frame->pixels, colours, origin, surface->pitch);
-        draw_window_notice(origin, surface->pitch, dest.w, dest.h);
+        sharp_scale(scale_, frame_->pixels, colours, origin, surface->pitch);
+        draw_texts(notice, origin, surface->pitch, dest.w, dest.h);
     } else {
-        g_staging.resize(static_cast<size_t>(dest.w) * dest.h);
-        auto* staging = reinterpret_cast<uint8_t*>(g_staging.data());
-        sharp_scale(g_scale, g_frame->pixels, colours, staging, dest.w * 4);
-        draw_window_notice(staging, dest.w * 4, dest.w, dest.h);
-        SDL_ConvertPixels(dest.w, dest.h, SDL_PIXELFORMAT_ARGB8888, g_staging.data(), dest.w * 4,
+        staging_.resize(static_cast<size_t>(dest.w) * dest.h);
+        auto* staging = reinterpret_cast<uint8_t*>(staging_.data());
+        sharp_scale(scale_, frame_->pixels, colours, staging, dest.w * 4);
+        draw_texts(notice, staging, dest.w * 4, dest.w, dest.h);
+        SDL_ConvertPixels(dest.w, dest.h, SDL_PIXELFORMAT_ARGB8888, staging_.data(), dest.w * 4,
                           format, origin, surface->pitch);
     }
     SDL_UnlockSurface(surface);
     if (resized) {
-        SDL_UpdateWindowSurface(g_window);
+        SDL_UpdateWindowSurface(window_);
     } else {
-        SDL_UpdateWindowSurfaceRects(g_window, &dest, 1);
+        SDL_UpdateWindowSurfaceRects(window_, &dest, 1);
     }
 }
 
-void present() {
+void Window::present() {
     uint32_t colours[256];
     frame_colours(colours);
-    if (g_kind == Renderer::gpu && present_gpu(colours)) {
+    if (kind_ == Renderer::gpu && present_gpu(colours)) {
         return;
     }
     present_software(colours);
 }
 
-bool show_newest() {
+ShownFrame Window::show_newest() {
+    ShownFrame taken;
     const pc::FrameRing& ring = pc::m().frames;
     const int64_t written = ring.written.load();
     if (written == 0) {
-        return false;
+        return taken;
     }
     const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
     bool changed = false;
-    if (slot.number != g_shown && pc::read_frame_slot(slot, *g_frame)) {
-        g_shown = g_frame->number;
+    if (slot.number != shown_ && pc::read_frame_slot(slot, *frame_)) {
+        shown_ = frame_->number;
         // A picture that did not change since the last one shown is not drawn again.
-        const uint64_t hash = frame_hash(*g_frame);
-        changed = hash != g_shown_hash;
-        g_shown_hash = hash;
-        journal_frame(g_shown, hash);
+        const uint64_t hash = frame_hash(*frame_);
+        changed = hash != shown_hash_;
+        shown_hash_ = hash;
+        taken = {shown_, hash, true};
     }
-    if (!changed && !(g_shown >= 0 && window_notice_due())) {
-        return false;
+    if (changed || (shown_ >= 0 && (notices_.due() || overlay_due_))) {
+        overlay_due_ = false;
+        present();
     }
-    present();
-    return true;
-}
-
-void screenshot() {
-    if (g_shown < 0) {
-        return;
-    }
-    int out_w = 0, out_h = 0;
-    if (g_renderer != nullptr) {
-        SDL_GetRendererOutputSize(g_renderer, &out_w, &out_h);
-    } else {
-        SDL_GetWindowSizeInPixels(g_window, &out_w, &out_h);
-    }
-    const SDL_Rect shown = picture_rect(out_w, out_h);
-    capture_screenshot(*g_frame, shown.w, shown.h);
-}
-
-void pass_key(const SDL_KeyboardEvent& key, bool release) {
-    const ScanCode sc = pc_scan_code(key.keysym.scancode);
-    if (sc.code == 0 || (key.repeat && release)) {
-        return;
-    }
-    if (sc.extended) {
-        pc::queue_scan_code(kExtendedPrefix);
-        journal_key(kExtendedPrefix);
-    }
-    const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
-    pc::queue_scan_code(code);
-    journal_key(code);
+    return taken;
 }
 
 // With a GPU the renderer scales; without one no OpenGL driver is ever loaded: the choice is
 // made from what the system shows before any renderer exists.
-void choose_rendering() {
-    g_kind = choose_renderer(gather_renderer_facts(g_window));
-    if (g_kind == Renderer::gpu) {
-        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-        if (g_renderer != nullptr && gpu_scale_supported(g_renderer)) {
+void Window::choose_rendering() {
+    kind_ = choose_renderer(gather_renderer_facts(window_));
+    if (kind_ == Renderer::gpu) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ != nullptr && gpu_scale_supported(renderer_)) {
             return;
         }
-        if (g_renderer != nullptr) {
-            SDL_DestroyRenderer(g_renderer);
-            g_renderer = nullptr;
+        if (renderer_ != nullptr) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
         }
-        g_kind = Renderer::software;
+        kind_ = Renderer::software;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Otherwise SDL would back the window's surface with an OpenGL renderer of its own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+namespace {
 // The scale the window opens at: the one asked for, lowered to fit the screen's usable area.
 int window_scale(const WindowSettings& settings) {
     SDL_Rect usable{};
@@ -253,7 +211,7 @@ int window_scale(const WindowSettings& settings) {
 }
 }  // namespace
 
-std::string window_open(const WindowSettings& settings) {
+std::string Window::open(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return SDL_GetError();
     }
@@ -262,102 +220,114 @@ std::string window_open(const WindowSettings& settings) {
     if (settings.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    g_window =
+    window_ =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kWindowUnitWidth * scale, kWindowUnitHeight * scale, flags);
-    if (g_window == nullptr) {
+    if (window_ == nullptr) {
         return SDL_GetError();
     }
-    g_fullscreen = settings.fullscreen;
+    fullscreen_ = settings.fullscreen;
     choose_rendering();
-    g_frame = std::make_unique<pc::FrameSlot>();
+    frame_ = std::make_unique<pc::FrameSlot>();
+    std::memcpy(font_.data(), pc::m().font_8x8, font_.size());
     return {};
 }
 
-bool window_pump(int timeout_ms) {
-    SDL_Event e;
-    bool keep = true;
-    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
-        do {
-            switch (e.type) {
-                case SDL_QUIT:
-                    keep = false;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                        g_surface_w = 0;  // borders and all drawn again
-                        if (g_shown >= 0) {
-                            present();
-                        }
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    const bool down = e.type == SDL_KEYDOWN;
-                    const Uint16 mod = e.key.keysym.mod;
-                    const SDL_Scancode sc = e.key.keysym.scancode;
-                    if ((mod & KMOD_ALT) && sc == SDL_SCANCODE_RETURN) {
-                        if (down && !e.key.repeat) {
-                            g_fullscreen = !g_fullscreen;
-                            SDL_SetWindowFullscreen(
-                                g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                        }
-                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
-                        if (down && !e.key.repeat) {
-                            screenshot();
-                        }
-                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F6) {
-                        if (down && !e.key.repeat) {
-                            capture_toggle_wav();
-                        }
-                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F7) {
-                        if (down && !e.key.repeat) {
-                            capture_toggle_video();
-                        }
-                    } else if ((mod & KMOD_CTRL) && sc == SDL_SCANCODE_F9) {
-                        keep = false;
-                    } else if (!transport_key(e.key)) {
-                        g_key_pressed = g_key_pressed || (down && !e.key.repeat);
-                        pass_key(e.key, !down);
-                    }
-                    break;
-                }
-                default:
-                    break;
-            }
-        } while (SDL_PollEvent(&e));
-    }
-    show_newest();
-    return keep;
-}
-
-void window_set_title(const std::string& title) {
-    if (g_window != nullptr) {
-        SDL_SetWindowTitle(g_window, title.c_str());
+void Window::set_overlay(const std::vector<std::string>& lines) {
+    if (lines != overlay_) {
+        overlay_ = lines;
+        overlay_due_ = true;
     }
 }
 
-bool window_take_key_press() {
-    const bool pressed = g_key_pressed;
-    g_key_pressed = false;
-    return pressed;
+void Window::redraw() {
+    surface_w_ = 0;
+    if (shown_ >= 0) {
+        present();
+    }
 }
 
-void window_close() {
-    if (g_notice != nullptr) {
-        SDL_DestroyTexture(g_notice);
-        g_notice = nullptr;
+void Window::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+const pc::FrameSlot* Window::shown() const {
+    return shown_ >= 0 ? frame_.get() : nullptr;
+}
+
+void Window::shown_size(int& width, int& height) const {
+    int out_w = 0, out_h = 0;
+    if (renderer_ != nullptr) {
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
     }
-    gpu_scale_release(g_gpu);
-    if (g_renderer != nullptr) {
-        SDL_DestroyRenderer(g_renderer);
+    const SDL_Rect rect = picture_rect(out_w, out_h);
+    width = rect.w;
+    height = rect.h;
+}
+
+void Window::when_display_lost(void (*lost)(void* data), void* data) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
     }
-    if (g_window != nullptr) {
-        SDL_DestroyWindow(g_window);
+    // libX11 is already loaded by SDL; asking it directly spares linking it.
+    x11_ = SDL_LoadObject("libX11.so.6");
+    using IoHandler = int (*)(Display*);
+    using SetIoHandler = IoHandler (*)(IoHandler);
+    using ExitHandler = void (*)(Display*, void*);
+    using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+    auto set_io = x11_ != nullptr
+                      ? reinterpret_cast<SetIoHandler>(SDL_LoadFunction(x11_, "XSetIOErrorHandler"))
+                      : nullptr;
+    auto set =
+        x11_ != nullptr
+            ? reinterpret_cast<SetExitHandler>(SDL_LoadFunction(x11_, "XSetIOErrorExitHandler"))
+            : nullptr;
+    if (set == nullptr || set_io == nullptr) {
+        return;
     }
-    g_renderer = nullptr;
-    g_window = nullptr;
+    // Xlib's own handler ends the process itself; one that returns lets the exit handler, which
+    // knows this window, have the last word.
+    set_io([](Display*) { return 0; });
+    lost_ = lost;
+    lost_data_ = data;
+    set(
+        info.info.x11.display,
+        [](Display*, void* self) {
+            const Window& window = *static_cast<Window*>(self);
+            window.lost_(window.lost_data_);
+        },
+        this);
+}
+
+void Window::set_title(const std::string& title) {
+    if (window_ != nullptr) {
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+}
+
+void Window::close() {
+    if (notice_ != nullptr) {
+        SDL_DestroyTexture(notice_);
+        notice_ = nullptr;
+    }
+    gpu_scale_release(gpu_);
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (x11_ != nullptr) {
+        SDL_UnloadObject(x11_);
+        x11_ = nullptr;
+    }
 }
 
 }  // namespace host

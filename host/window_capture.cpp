@@ -8,20 +8,9 @@
 #include "host/frame_image.h"
 #include "host/recorder.h"
 #include "host/sharp_scale.h"
-#include "host/window_notice.h"
 
 namespace host {
 namespace {
-CaptureSettings g_settings;
-std::unique_ptr<Recorder> g_wav;
-std::string g_wav_path;
-std::unique_ptr<Recorder> g_video;
-std::string g_video_path;
-
-void say(const std::string& text) {
-    std::fprintf(stderr, "pcrun: %s\n", text.c_str());
-    window_notice(text);
-}
 
 // The 4:3 picture as the window scales it, as RGB24.
 std::vector<uint8_t> shown_picture(const pc::FrameSlot& frame, int width, int height) {
@@ -43,8 +32,16 @@ std::vector<uint8_t> shown_picture(const pc::FrameSlot& frame, int width, int he
     return rgb;
 }
 
+}  // namespace
+
+void WindowCaptures::say(const std::string& text) {
+    std::fprintf(stderr, "pcrun: %s\n", text.c_str());
+    notices_.post(text);
+}
+
 // Stops a capture; the message says what was written where, or why not.
-void stop(std::unique_ptr<Recorder>& recorder, const std::string& path, const char* what) {
+void WindowCaptures::stop(std::unique_ptr<Recorder>& recorder, const std::string& path,
+                          const char* what) {
     if (recorder == nullptr) {
         return;
     }
@@ -61,20 +58,15 @@ void stop(std::unique_ptr<Recorder>& recorder, const std::string& path, const ch
     recorder.reset();
 }
 
-std::string new_path(const char* suffix, std::string& path) {
-    const std::string error = new_capture_path(g_settings.dir, suffix, path);
+std::string WindowCaptures::new_path(const char* suffix, std::string& path) {
+    const std::string error = new_capture_path(settings_.dir, suffix, path);
     if (!error.empty()) {
         say(error);
     }
     return error;
 }
-}  // namespace
 
-void capture_configure(const CaptureSettings& settings) {
-    g_settings = settings;
-}
-
-void capture_screenshot(const pc::FrameSlot& frame, int shown_width, int shown_height) {
+void WindowCaptures::screenshot(const pc::FrameSlot& frame, int shown_width, int shown_height) {
     std::string machine_path;
     if (!new_path(".png", machine_path).empty()) {
         return;
@@ -94,52 +86,52 @@ void capture_screenshot(const pc::FrameSlot& frame, int shown_width, int shown_h
     say("screenshot written to " + machine_path + " and " + shown_path);
 }
 
-void capture_toggle_wav() {
-    if (g_wav != nullptr) {
-        stop(g_wav, g_wav_path, "sound");
+void WindowCaptures::toggle_wav() {
+    if (wav_ != nullptr) {
+        stop(wav_, wav_path_, "sound");
         return;
     }
-    if (!new_path(".wav", g_wav_path).empty()) {
+    if (!new_path(".wav", wav_path_).empty()) {
         return;
     }
     RecorderSettings settings;
-    settings.wav_path = g_wav_path;
+    settings.wav_path = wav_path_;
     settings.wav_reader = pc::SoundReader::window_wav;
     settings.every_frame = false;
-    g_wav = std::make_unique<Recorder>();
-    recorder_start(*g_wav, settings);
-    say("recording the sound to " + g_wav_path + " (Ctrl+F6 stops)");
+    wav_ = std::make_unique<Recorder>();
+    recorder_start(*wav_, settings);
+    say("recording the sound to " + wav_path_ + " (Ctrl+F6 stops)");
 }
 
-void capture_toggle_video() {
-    if (g_video != nullptr) {
-        stop(g_video, g_video_path, "video");
+void WindowCaptures::toggle_video() {
+    if (video_ != nullptr) {
+        stop(video_, video_path_, "video");
         return;
     }
-    if (!new_path(".mp4", g_video_path).empty()) {
+    if (!new_path(".mp4", video_path_).empty()) {
         return;
     }
-    const std::string check = video_check(g_video_path);
+    const std::string check = video_check(video_path_);
     if (!check.empty()) {
         say(check);
         return;
     }
     RecorderSettings settings;
     settings.every_frame = false;
-    settings.video.path = g_video_path;
-    settings.video.width = g_settings.video_width;
-    settings.video.height = g_settings.video_height;
+    settings.video.path = video_path_;
+    settings.video.width = settings_.video_width;
+    settings.video.height = settings_.video_height;
     settings.video.reader = pc::SoundReader::window_video;
     settings.video.real_time = true;
-    settings.video.silent = g_settings.silent;
-    g_video = std::make_unique<Recorder>();
-    recorder_start(*g_video, settings);
-    say("recording a video to " + g_video_path + " (Ctrl+F7 stops)");
+    settings.video.silent = settings_.silent;
+    video_ = std::make_unique<Recorder>();
+    recorder_start(*video_, settings);
+    say("recording a video to " + video_path_ + " (Ctrl+F7 stops)");
 }
 
-void capture_stop_all() {
-    stop(g_wav, g_wav_path, "sound");
-    stop(g_video, g_video_path, "video");
+void WindowCaptures::stop_all() {
+    stop(wav_, wav_path_, "sound");
+    stop(video_, video_path_, "video");
 }
 
 }  // namespace host

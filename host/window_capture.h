@@ -4,8 +4,11 @@
 // and in a notice over the picture.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "host/core/notices.h"
+#include "host/recorder.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -17,12 +20,31 @@ struct CaptureSettings {
     bool silent = false;  // the machine has no sound card
 };
 
-void capture_configure(const CaptureSettings& settings);
-// frame: the picture on the screen; shown_width x shown_height: its 4:3 size in the window.
-void capture_screenshot(const pc::FrameSlot& frame, int shown_width, int shown_height);
-void capture_toggle_wav();
-void capture_toggle_video();
-// The run ends: a capture still going is closed whole and said where it went.
-void capture_stop_all();
+class WindowCaptures {
+  public:
+    WindowCaptures(const CaptureSettings& settings, Notices& notices)
+        : settings_(settings), notices_(notices) {}
+
+    // frame: the picture on the screen; shown_width x shown_height: its 4:3 size in the window.
+    void screenshot(const pc::FrameSlot& frame, int shown_width, int shown_height);
+    void toggle_wav();
+    void toggle_video();
+    // A seek or the end of the run: a capture still going is closed whole and said where it
+    // went.
+    void stop_all();
+    bool recording() const { return wav_ != nullptr || video_ != nullptr; }
+
+  private:
+    void say(const std::string& text);
+    std::string new_path(const char* suffix, std::string& path);
+    void stop(std::unique_ptr<Recorder>& recorder, const std::string& path, const char* what);
+
+    CaptureSettings settings_;
+    Notices& notices_;
+    std::unique_ptr<Recorder> wav_;
+    std::string wav_path_;
+    std::unique_ptr<Recorder> video_;
+    std::string video_path_;
+};
 
 }  // namespace host

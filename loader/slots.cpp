@@ -65,9 +65,9 @@ int FirstSlotFile(uint8_t slot) {
 std::vector<std::string> CheckedFiles() {
     std::vector<std::string> files = {"korvelt1.dat", "korvelt1.tbl"};
     files.insert(files.end(), kSlotFiles.begin(), kSlotFiles.end());
-    files.push_back("korvel19.dat");
+    files.push_back(show_slots::kSetup.file);
     files.push_back("korvelta.mod");
-    files.push_back("korvelta.exe");
+    files.push_back(show_slots::kLoader.file);
     return files;
 }
 

@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "show_slots.h"
+
 namespace loader {
 
-inline constexpr int kSlotFileCount = 17;
-inline constexpr std::array<const char*, kSlotFileCount> kSlotFiles = {
-    "korvelt2.dat", "korvelt3.dat", "korvelt4.dat", "korvelt5.dat", "korvelt6.dat", "korvelt7.dat",
-    "korvelt8.dat", "korvelt9.dat", "korvel10.dat", "korvel11.dat", "korvel12.dat", "korvel13.dat",
-    "korvel14.dat", "korvel15.dat", "korvel16.dat", "korvel17.dat", "korvel18.dat"};
+// The parts are the effects of show/slots.txt, which the build writes out as show_slots.h.
+inline constexpr int kSlotFileCount = static_cast<int>(std::size(show_slots::kParts));
+constexpr std::array<const char*, kSlotFileCount> slot_files() {
+    std::array<const char*, kSlotFileCount> files{};
+    for (int i = 0; i < kSlotFileCount; ++i) {
+        files[i] = show_slots::kParts[i].file;
+    }
+    return files;
+}
+inline constexpr std::array<const char*, kSlotFileCount> kSlotFiles = slot_files();
 // Runs only straight after the title part, and not when that one was skipped with Esc.
 inline constexpr const char* kTitleFollower = "korvelt4.dat";
 

@@ -7,6 +7,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/replay.h"
 #include "pc/run_control.h"
 
 namespace pc {
@@ -128,7 +129,7 @@ uint16_t bios_read_key() {
         if (run_stopping()) {
             end_run();
         }
-        if (is_headless() && m().script.answer_waits) {
+        if (answers_key_waits()) {
             advance_to(key_queued() ? now_ns() : schedule_exhausted_enter(now_ns()));
         } else {
             wait_for_key_or(retrace_time_ns(frame_at(now_ns()) + 1));

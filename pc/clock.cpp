@@ -9,6 +9,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/replay.h"
 #include "pc/run_control.h"
 
 namespace pc {
@@ -83,7 +84,7 @@ void wait_for_real_time() {
     ClockState& clock = m().clock;
     for (;;) {
         const uint32_t seen = wake_sequence(clock.moved);
-        if (!is_headless() || run_stopping()) {
+        if (!in_virtual_time() || run_stopping()) {
             return;
         }
         wait_wake(clock.moved, seen, 10 * kNsPerMillisecond);
@@ -93,7 +94,7 @@ void wait_for_real_time() {
 // False when a replay's end stopped it short of target_ns: the clock runs in real time now.
 bool advance_virtual(int64_t target_ns) {
     ClockState& clock = m().clock;
-    const int64_t until = clock.replay_until_ns.load();
+    const int64_t until = replay_stop_ns();
     const int64_t reach = std::min(target_ns, until);
     int64_t current = clock.virtual_ns.load();
     while (current < reach) {
@@ -143,7 +144,7 @@ void advance_real(int64_t target_ns, bool stop_on_key) {
 
 int64_t now_ns() {
     const Machine& mach = m();
-    if (mach.config.headless) {
+    if (mach.clock.virtual_time.load() != 0) {
         return mach.clock.virtual_ns.load();
     }
     return machine_at_host(read_rate(), host_monotonic_ns());
@@ -179,13 +180,13 @@ void publish_first_frame() {
 }
 
 void advance_to(int64_t time_ns) {
-    if (!is_headless() || !advance_virtual(time_ns)) {
+    if (!in_virtual_time() || !advance_virtual(time_ns)) {
         advance_real(time_ns, false);
     }
 }
 
 void wait_for_key_or(int64_t time_ns) {
-    if (!is_headless() || !advance_virtual(time_ns)) {
+    if (!in_virtual_time() || !advance_virtual(time_ns)) {
         advance_real(time_ns, true);
     }
 }
@@ -195,8 +196,8 @@ void turn_to_real_time() {
     const int64_t now = mach.clock.virtual_ns.load();
     mach.frames.reserved.store(mach.frames.written.load());
     write_rate({now, host_monotonic_ns(), kRealTimeRate});
-    mach.config.headless = 0;
-    mach.clock.replay_until_ns.store(INT64_MAX);
+    mach.clock.virtual_time.store(0);
+    mach.replay.until_ns.store(kNoStopNs);
     signal_wake(mach.clock.moved);
 }
 
@@ -219,7 +220,7 @@ void announce_program_end() {
 }
 
 void publish_due_frames() {
-    if (is_headless()) {
+    if (in_virtual_time()) {
         return;
     }
     // Scripted keys work in a window too, at real time.
@@ -236,7 +237,7 @@ void publish_due_frames() {
 }
 
 void publish_overdue_frames(int64_t grace_ns) {
-    if (is_headless()) {
+    if (in_virtual_time()) {
         return;
     }
     if (frame_at(now_ns() - grace_ns) > m().clock.last_frame.load()) {

@@ -36,7 +36,7 @@ int32_t clock_rate();
 // Real time, while stopped: machine time moves on to the next retrace, one frame.
 void step_clock_one_frame();
 
-// A replay in virtual time has reached its end (replay_until_ns): from now on machine time
+// A replay in virtual time has reached its stop (pc/replay.h): from now on machine time
 // follows the host's clock, from where the replay stopped.
 void turn_to_real_time();
 

@@ -35,6 +35,12 @@ DosResult dos_read(int handle, void* buffer, uint32_t count);
 DosResult dos_write(int handle, const void* buffer, uint32_t count);
 DosResult dos_seek(int handle, int64_t offset, SeekFrom from);
 DosResult dos_close(int handle);
+// A directory laid over the current directory, for the programs this process starts: files
+// they write go there, and are found there first (an installed show's per-user directory; a
+// survey that must leave the show directory as it was). Empty: none.
+std::string dos_write_dir();
+void set_dos_write_dir(const std::string& dir);
+
 // Delete (function 41h) and rename (function 56h, the new name must not exist yet).
 DosResult dos_delete(const std::string& name);
 DosResult dos_rename(const std::string& from, const std::string& to);

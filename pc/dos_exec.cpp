@@ -50,7 +50,7 @@ constexpr int64_t kHeadlessTickBatchNs = 100 * kNsPerMillisecond;
 
 void wait_a_little() {
     const int64_t now = now_ns();
-    if (is_headless()) {
+    if (in_virtual_time()) {
         if (!tick_ready()) {
             const int64_t until =
                 timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;

@@ -38,8 +38,7 @@ bool plain_name(const std::string& name) {
 }
 
 std::string write_dir() {
-    const char* dir = std::getenv(kWriteDirVariable);
-    return dir == nullptr ? std::string() : std::string(dir);
+    return dos_write_dir();
 }
 
 std::string find_in(const std::string& dir, const std::string& name) {
@@ -260,6 +259,19 @@ void close_all_files() {
             close(g_host_fd[h]);
             g_host_fd[h] = -1;
         }
+    }
+}
+
+std::string dos_write_dir() {
+    const char* dir = std::getenv(kWriteDirVariable);
+    return dir == nullptr ? std::string() : std::string(dir);
+}
+
+void set_dos_write_dir(const std::string& dir) {
+    if (dir.empty()) {
+        unsetenv(kWriteDirVariable);
+    } else {
+        setenv(kWriteDirVariable, dir.c_str(), 1);
     }
 }
 

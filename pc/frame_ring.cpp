@@ -12,8 +12,8 @@ void publish_frame(int64_t number) {
     FrameRing& ring = m().frames;
     // In real time a program waiting for its child may publish too: each takes its own slot,
     // and readers check the slot's sequence. Headless only the program in front publishes.
-    const int64_t index = is_headless() ? ring.written.load() : ring.reserved.fetch_add(1);
-    if (is_headless()) {
+    const int64_t index = in_virtual_time() ? ring.written.load() : ring.reserved.fetch_add(1);
+    if (in_virtual_time()) {
         for (;;) {
             const uint32_t seen = wake_sequence(ring.wake);
             if (index - ring.consumed.load() < kFrameSlots) {
@@ -34,7 +34,7 @@ void publish_frame(int64_t number) {
     while (written < index + 1 && !ring.written.compare_exchange_weak(written, index + 1)) {
     }
     // The recorder is woken for a batch of frames, not each one: fewer trips between processes.
-    if (!is_headless() || index + 1 - ring.consumed.load() >= kFrameSlots / 2) {
+    if (!in_virtual_time() || index + 1 - ring.consumed.load() >= kFrameSlots / 2) {
         signal_wake(ring.wake);
     }
 }

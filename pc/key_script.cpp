@@ -9,80 +9,19 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/printable.h"
+#include "pc/replay.h"
 #include "pc/retrace_times.h"
+#include "pc/scan_codes.h"
 #include "pc/time_units.h"
 
 namespace pc {
 namespace {
 constexpr int64_t kStrokeNs = 50 * kNsPerMillisecond;
-constexpr uint8_t kExtended = 0xE0;
 constexpr uint8_t kLeftShiftMake = 0x2A;
 constexpr int64_t kMaxScriptNs = 24LL * 3600 * kNsPerSecond;
 constexpr uint8_t kEnterMake = 0x1C;
 constexpr int64_t kExhaustedEnterDelayNs = kNsPerSecond;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-
-struct KeyName {
-    const char* name;
-    uint8_t code;
-    bool extended;
-};
-
-constexpr KeyName kNames[] = {
-    {"esc", 0x01, false},   {"enter", 0x1C, false}, {"backspace", 0x0E, false},
-    {"space", 0x39, false}, {"tab", 0x0F, false},   {"f1", 0x3B, false},
-    {"f2", 0x3C, false},    {"f3", 0x3D, false},    {"f4", 0x3E, false},
-    {"f5", 0x3F, false},    {"f6", 0x40, false},    {"f7", 0x41, false},
-    {"f8", 0x42, false},    {"f9", 0x43, false},    {"f10", 0x44, false},
-    {"f11", 0x57, false},   {"f12", 0x58, false},   {"up", 0x48, true},
-    {"down", 0x50, true},   {"left", 0x4B, true},   {"right", 0x4D, true},
-};
-
-constexpr char kLetterRows[] = "qwertyuiop";  // 10h..19h
-constexpr char kLetterRow2[] = "asdfghjkl";   // 1Eh..26h
-constexpr char kLetterRow3[] = "zxcvbnm";     // 2Ch..32h
-
-bool lookup(const std::string& name, uint8_t& code, bool& extended) {
-    extended = false;
-    for (const KeyName& k : kNames) {
-        if (name == k.name) {
-            code = k.code;
-            extended = k.extended;
-            return true;
-        }
-    }
-    if (name.size() != 1) {
-        return false;
-    }
-    const char c = name[0];
-    if (c >= '1' && c <= '9') {
-        code = static_cast<uint8_t>(0x02 + (c - '1'));
-        return true;
-    }
-    if (c == '0') {
-        code = 0x0B;
-        return true;
-    }
-    for (int i = 0; kLetterRows[i]; ++i) {
-        if (kLetterRows[i] == c) {
-            code = static_cast<uint8_t>(0x10 + i);
-            return true;
-        }
-    }
-    for (int i = 0; kLetterRow2[i]; ++i) {
-        if (kLetterRow2[i] == c) {
-            code = static_cast<uint8_t>(0x1E + i);
-            return true;
-        }
-    }
-    for (int i = 0; kLetterRow3[i]; ++i) {
-        if (kLetterRow3[i] == c) {
-            code = static_cast<uint8_t>(0x2C + i);
-            return true;
-        }
-    }
-    return false;
-}
 
 bool parse_time(const std::string& text, int64_t& ns) {
     if (text.size() >= 2 && text[0] == '@') {
@@ -118,7 +57,7 @@ struct Event {
 
 void add(std::vector<Event>& events, int64_t time, uint8_t code, bool extended) {
     if (extended) {
-        events.push_back({time, static_cast<int>(events.size()), kExtended});
+        events.push_back({time, static_cast<int>(events.size()), kExtendedPrefix});
     }
     events.push_back({time, static_cast<int>(events.size()), code});
 }
@@ -156,11 +95,12 @@ std::string parse_key_script(const std::string& text, KeyScript& script) {
             shifted = true;
             key[0] = static_cast<char>(key[0] - 'A' + 'a');
         }
-        uint8_t code = 0;
-        bool extended = false;
-        if (!lookup(key, code, extended)) {
+        const PcKey* named = key_named_in_script(key);
+        if (named == nullptr) {
             return "key script item " + quoted(item) + " names an unknown key";
         }
+        const uint8_t code = named->code;
+        const bool extended = named->extended;
         if (half != Half::release) {
             if (shifted) {
                 add(events, time, kLeftShiftMake, false);
@@ -204,7 +144,10 @@ int64_t next_scripted_key_ns(int64_t time_ns) {
 void queue_scripted_keys(int64_t time_ns) {
     KeyScript& script = m().script;
     while (script.next < script.count && script.keys[script.next].time_ns <= time_ns) {
-        queue_scan_code(script.keys[script.next].scan_code);
+        const ScriptedKey& key = script.keys[script.next];
+        if (key.road == 0 || key.time_ns < script.road_ends_ns.load()) {
+            queue_scan_code(key.scan_code);
+        }
         ++script.next;
     }
     if (script.exhausted_enter_ns >= 0 && script.exhausted_enter_ns <= time_ns) {
@@ -212,14 +155,15 @@ void queue_scripted_keys(int64_t time_ns) {
         const int64_t release = script.exhausted_enter_ns + kStrokeNs;
         script.exhausted_enter_ns = -1;
         queue_scan_code(kEnterMake);
-        if (script.answered + 2 <= kMaxAnswers) {
-            script.answers[script.answered++] = ScriptedKey{time_ns, kEnterMake};
-            script.answers[script.answered++] = ScriptedKey{release, kEnterMake | kBreakBit};
-        }
+        note_answer(ScriptedKey{time_ns, kEnterMake}, ScriptedKey{release, kEnterMake | kBreakBit});
         if (script.count < kMaxScriptedKeys) {
             script.keys[script.count++] = ScriptedKey{release, kEnterMake | kBreakBit};
         }
     }
+}
+
+void end_scripted_road(int64_t time_ns) {
+    m().script.road_ends_ns.store(time_ns);
 }
 
 int64_t schedule_exhausted_enter(int64_t time_ns) {

@@ -21,6 +21,8 @@ std::string parse_key_script(const std::string& text, KeyScript& script);
 // queueing of every key due by time_ns into the keyboard controller.
 int64_t next_scripted_key_ns(int64_t time_ns);
 void queue_scripted_keys(int64_t time_ns);
+// The viewer pressed a key of its own at time_ns: the road's keys from there on are dropped.
+void end_scripted_road(int64_t time_ns);
 // Headless: the script has no key left and a program waits for one; Enter follows in a second.
 int64_t schedule_exhausted_enter(int64_t time_ns);
 

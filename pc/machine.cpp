@@ -1,6 +1,7 @@
 // The shared machine block: created by the first program of a run, joined by every program.
 #include "pc/machine.h"
 
+#include <cstddef>
 #include <new>
 
 #include "pc/platform.h"
@@ -8,6 +9,36 @@
 namespace pc {
 namespace {
 Machine* g_machine = nullptr;
+
+// Programs of another build must never map a block they would misread: a change to the
+// block's layout comes with a new kMachineVersion, and the layout recorded here with it.
+struct MachineLayout {
+    uint32_t version;
+    size_t bytes;
+    size_t clock, vga, keyboard, script, replay, program_starts, vga_memory, frames, sound;
+};
+constexpr MachineLayout kLayout{kMachineVersion,
+                                sizeof(Machine),
+                                offsetof(Machine, clock),
+                                offsetof(Machine, vga),
+                                offsetof(Machine, keyboard),
+                                offsetof(Machine, script),
+                                offsetof(Machine, replay),
+                                offsetof(Machine, program_starts),
+                                offsetof(Machine, vga_memory),
+                                offsetof(Machine, frames),
+                                offsetof(Machine, sound)};
+constexpr MachineLayout kLayoutOfThisVersion{13,     4071296, 80,     168,    1044,   263568,
+                                             394664, 398784,  411136, 712192, 3022560};
+constexpr bool same(const MachineLayout& a, const MachineLayout& b) {
+    return a.version == b.version && a.bytes == b.bytes && a.clock == b.clock && a.vga == b.vga &&
+           a.keyboard == b.keyboard && a.script == b.script && a.replay == b.replay &&
+           a.program_starts == b.program_starts && a.vga_memory == b.vga_memory &&
+           a.frames == b.frames && a.sound == b.sound;
+}
+static_assert(same(kLayout, kLayoutOfThisVersion),
+              "the machine block's layout changed: raise kMachineVersion and record the new "
+              "layout in kLayoutOfThisVersion");
 }  // namespace
 
 Machine* machine() {
@@ -27,6 +58,7 @@ int create_machine(const MachineConfig& config) {
     mach->magic = kMachineMagic;
     mach->version = kMachineVersion;
     mach->config = config;
+    mach->clock.virtual_time.store(config.virtual_time);
     mach->owner_pid = self_pid();
     g_machine = mach;
     return 0;
@@ -41,8 +73,15 @@ bool attach_machine_from_environment() {
     return true;
 }
 
-bool is_headless() {
-    return g_machine != nullptr && g_machine->config.headless != 0;
+void release_machine() {
+    if (g_machine != nullptr) {
+        platform_release_shared_block(g_machine, sizeof(Machine));
+        g_machine = nullptr;
+    }
+}
+
+bool in_virtual_time() {
+    return g_machine != nullptr && g_machine->clock.virtual_time.load() != 0;
 }
 
 }  // namespace pc

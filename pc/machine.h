@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 12;
+inline constexpr uint32_t kMachineVersion = 13;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -43,7 +43,10 @@ struct SoundCardConfig {
 };
 
 struct MachineConfig {
-    uint8_t headless = 0;
+    // The run starts in virtual time: machine time moves only when a program waits.
+    uint8_t virtual_time = 0;
+    // A window shows the run: a run that starts in virtual time (a replay) may turn to real time.
+    uint8_t window = 0;
     CpuClass cpu = CpuClass::i386;
     Adapter adapter = Adapter::vga;
     SoundCardConfig sound;
@@ -98,16 +101,25 @@ struct KeyboardState {
 struct ScriptedKey {
     int64_t time_ns;  // machine time at which the code arrives
     uint8_t scan_code;
+    uint8_t road = 0;  // a key of the viewer's journal (a seek's road), not of the command line
 };
 
 struct KeyScript {
     int32_t count = 0;
     int32_t next = 0;
     int64_t exhausted_enter_ns = -1;  // pending automatic Enter once the script has run out
-    uint8_t answer_waits = 1;  // headless: a key wait past the script's end is answered (Enter)
-    int32_t answered = 0;      // the answers given, make and break, for a replay's journal
-    ScriptedKey answers[kMaxAnswers];
+    // The viewer took a road of its own here: the journal's keys from here on are not played.
+    std::atomic<int64_t> road_ends_ns{INT64_MAX};
     ScriptedKey keys[kMaxScriptedKeys];
+};
+
+// How far a run in virtual time goes and how it answers key waits (pc/replay.h).
+struct ReplayState {
+    std::atomic<int64_t> until_ns{INT64_MAX};  // virtual time stops here
+    int32_t until_start = -1;                  // or at the first frame of this program start
+    uint8_t answer_waits = 1;  // a key wait past the script's end is answered (Enter)
+    int32_t answered = 0;      // the answers given, make and break, for the host's journal
+    ScriptedKey answers[kMaxAnswers];
 };
 
 struct ClockState {
@@ -125,8 +137,8 @@ struct ClockState {
     std::atomic<int64_t> rate_machine_ns{0};
     std::atomic<int64_t> rate_host_ns{0};
     std::atomic<int32_t> rate_eighths{8};
-    // A replay: virtual time stops here until pcrun turns the machine to real time.
-    std::atomic<int64_t> replay_until_ns{INT64_MAX};
+    // Machine time moves only when a program waits; a replay's end turns it to real time.
+    std::atomic<uint8_t> virtual_time{0};
 };
 
 enum class FrameKind : uint8_t { graphics = 0, text = 1 };
@@ -227,7 +239,6 @@ struct ProgramStart {
 // Every program the run has started, in order (for chapters and seeking).
 struct ProgramStarts {
     std::atomic<int32_t> count{0};
-    int32_t replay_until_start = -1;  // a replay ends at the first frame of this start
     ProgramStart starts[kMaxProgramStarts];
 };
 
@@ -247,6 +258,7 @@ struct Machine {
     TimerState timer;
     SoundCardState sound_card;
     KeyScript script;
+    ReplayState replay;
     ProgramStarts program_starts;
     alignas(64) uint8_t vga_memory[kVgaMemoryBytes];
     alignas(64) uint8_t text_memory[kTextMemoryBytes];
@@ -266,10 +278,11 @@ inline Machine& m() {
 int create_machine(const MachineConfig& config);
 // Joins the machine of the run this program was started in; false when there is none.
 bool attach_machine_from_environment();
-// Linux: the environment variable that carries the machine's descriptor to children.
-inline constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";
+// The owner lets go of its machine (a seek builds a new one); nobody else may still map it.
+void release_machine();
 
-bool is_headless();
+// Machine time moves only when a program waits (headless runs, replays).
+bool in_virtual_time();
 // This program's id, asked of the platform once: devices compare it on every port access.
 int32_t self_pid();
 

@@ -19,6 +19,8 @@ void* platform_create_shared_block(size_t bytes);
 // The block of the run this program was started in; nullptr outside a run, or when the block
 // is not of this size (another build's).
 void* platform_attach_shared_block(size_t bytes);
+// The owner lets go of a block that no program maps any more (a seek builds a new machine).
+void platform_release_shared_block(void* block, size_t bytes);
 
 // Sleeps while *word == expected, at most timeout_ns (negative: no limit).
 void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns);
@@ -36,6 +38,7 @@ enum class StartError : uint8_t { none, not_runnable, bad_format, no_resources }
 struct StartedProgram {
     int32_t id = 0;
     StartError error = StartError::none;
+    int host_error = 0;  // the host system's error number, where it gave one
 };
 
 // Starts the program file at path with the words of its command tail; the child takes the
@@ -47,10 +50,19 @@ struct ProgramEnd {
     bool ended = false;
     bool normal = false;  // false: the program died rather than terminated
     uint8_t code = 0;
+    int signal = 0;  // died: the host's signal that ended it, where there is one
 };
 
 // Whether the child has ended; with block, waits until it has.
 ProgramEnd platform_poll_program(int32_t id, bool block);
+
+// The owner of a new machine starts the run's first program with its arguments in the DOS
+// current directory dir; the program's start is noted for the run's chapters.
+StartedProgram platform_start_first_program(const std::string& path,
+                                            const std::vector<std::string>& args,
+                                            const std::string& dir);
+// The owner ends a program of the run at once (a seek, the end of the run) and waits for it.
+ProgramEnd platform_stop_program(int32_t id);
 
 // Ends this program with its exit code; nothing after it runs.
 [[noreturn]] void platform_end_program(uint8_t code);

@@ -21,6 +21,7 @@
 
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/program_starts.h"
 
 namespace pc {
 namespace {
@@ -28,6 +29,7 @@ constexpr int64_t kNsPerSecondHere = 1000000000;
 constexpr int kCannotJoin = 1;  // what a program that cannot run ends with
 constexpr int kCannotStartPcrun = 127;
 constexpr const char* kParentVariable = "KORVELTA_PARENT_PID";
+constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";  // the machine's memory file
 
 int32_t g_pid = 0;
 
@@ -124,6 +126,14 @@ void* platform_attach_shared_block(size_t bytes) {
         return nullptr;
     }
     return map_block(static_cast<int>(fd), bytes);
+}
+
+void platform_release_shared_block(void* block, size_t bytes) {
+    munmap(block, bytes);
+    if (const char* text = std::getenv(kMachineFdVariable); text != nullptr) {
+        close(std::atoi(text));
+        unsetenv(kMachineFdVariable);
+    }
 }
 
 void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns) {
@@ -223,9 +233,74 @@ ProgramEnd platform_poll_program(int32_t id, bool block) {
         return done < 0 ? ProgramEnd{true, true, 0} : ProgramEnd{};
     }
     if (WIFEXITED(status)) {
-        return {true, true, static_cast<uint8_t>(WEXITSTATUS(status) & 0xFF)};
+        return {true, true, static_cast<uint8_t>(WEXITSTATUS(status) & 0xFF), 0};
     }
-    return {true, false, 0};
+    return {true, false, 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+StartedProgram platform_start_first_program(const std::string& path,
+                                            const std::vector<std::string>& args,
+                                            const std::string& dir) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return {0, StartError::no_resources, errno};
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t owner = getpid();
+    const pid_t child = fork();
+    if (child < 0) {
+        const int err = errno;
+        close(report[0]);
+        close(report[1]);
+        return {0, StartError::no_resources, err};
+    }
+    if (child == 0) {
+        close(report[0]);
+        note_program_start(path);
+        int err = 0;
+        if (chdir(dir.c_str()) == 0) {
+            m().foreground_pid.store(getpid());
+            // The owner's own pipes (to an encoder) and signal handling are no concern of the
+            // program's.
+            std::signal(SIGPIPE, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            char parent_text[16];
+            std::snprintf(parent_text, sizeof parent_text, "%d", owner);
+            setenv(kParentVariable, parent_text, 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(path.c_str()));
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+        }
+        err = errno;
+        (void)!write(report[1], &err, sizeof err);
+        _exit(kCannotStartPcrun);
+    }
+    close(report[1]);
+    int start_errno = 0;
+    const bool failed = read(report[0], &start_errno, sizeof start_errno) == sizeof start_errno;
+    close(report[0]);
+    if (failed) {
+        waitpid(child, nullptr, 0);
+        return {0, start_errno == ENOEXEC ? StartError::bad_format : StartError::not_runnable,
+                start_errno};
+    }
+    return {child, StartError::none, 0};
+}
+
+ProgramEnd platform_stop_program(int32_t id) {
+    kill(id, SIGKILL);
+    ProgramEnd end;
+    while (!end.ended) {
+        end = platform_poll_program(id, true);
+    }
+    return end;
 }
 
 void platform_end_program(uint8_t code) {

@@ -6,16 +6,20 @@
 #include <emscripten/threading.h>
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/futex.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/program_starts.h"
 
 namespace pc {
 namespace {
@@ -104,6 +108,14 @@ void* platform_create_shared_block(size_t bytes) {
 
 void* platform_attach_shared_block(size_t bytes) {
     return bytes == g_block_bytes ? g_block : nullptr;
+}
+
+void platform_release_shared_block(void* block, size_t) {
+    if (block == g_block) {
+        std::free(g_block);
+        g_block = nullptr;
+        g_block_bytes = 0;
+    }
 }
 
 void futex_wait_for(std::atomic<uint32_t>* word, uint32_t expected, int64_t timeout_ns) {
@@ -198,6 +210,26 @@ ProgramEnd platform_poll_program(int32_t id, bool block) {
     const ProgramEnd end{true, true, child->code};
     child->id.store(0);
     return end;
+}
+
+StartedProgram platform_start_first_program(const std::string& path,
+                                            const std::vector<std::string>& args,
+                                            const std::string& dir) {
+    // One module, one current directory: the page's show directory.
+    if (chdir(dir.c_str()) != 0) {
+        return {0, StartError::not_runnable, errno};
+    }
+    note_program_start(path);
+    return platform_start_program(path, args);
+}
+
+ProgramEnd platform_stop_program(int32_t id) {
+    // A thread cannot be ended from outside: the run stops, its programs halt where they wait.
+    m().clock.stop.store(1);
+    signal_wake(m().clock.moved);
+    signal_wake(m().frames.wake);
+    const ProgramEnd end = platform_poll_program(id, false);
+    return end.ended ? end : ProgramEnd{true, false, 0, 0};
 }
 
 void platform_end_program(uint8_t code) {

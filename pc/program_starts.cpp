@@ -5,6 +5,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/replay.h"
 
 namespace pc {
 
@@ -21,9 +22,7 @@ void note_program_start(const std::string& path) {
     std::memset(start.name, 0, sizeof start.name);
     std::memcpy(start.name, name.data(), std::min(name.size(), sizeof start.name - 1));
     start.frame = m().clock.last_frame.load() + 1;
-    if (table.replay_until_start == at) {
-        m().clock.replay_until_ns.store(retrace_time_ns(start.frame));
-    }
+    note_start_for_replay(at, start.frame);
     table.count.store(at + 1);
 }
 

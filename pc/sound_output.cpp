@@ -55,7 +55,7 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
         const uint64_t written = ring.written.load();
         const size_t space = kSoundRingBytes - backlog(ring, written);
         if (space == 0) {
-            if (!is_headless()) {
+            if (!in_virtual_time()) {
                 ring.origin_byte.fetch_sub(static_cast<int64_t>(count));
                 return;
             }
@@ -72,7 +72,7 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
         }
         ring.written.store(written + n);
         // Headless the recorder takes the samples in large batches.
-        if (!is_headless() || backlog(ring, written + n) >= kSoundRingBytes / 4) {
+        if (!in_virtual_time() || backlog(ring, written + n) >= kSoundRingBytes / 4) {
             signal_wake(ring.wake);
         }
         bytes += n;

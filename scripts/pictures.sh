@@ -13,15 +13,20 @@ mkdir -p "$out"
 cp -r "$build/show" "$work/show"
 chmod -R u+w "$work/show"
 
-# slot file, label, share of the effect's frames at which its picture is taken
-effects=(
-  "korvelt2.dat|Grain logo|0.30" "korvelt3.dat|Title logo|0.97" "korvelt4.dat|Tumbling logo|0.45"
-  "korvelt5.dat|Bouncing cubes|0.40" "korvelt6.dat|Morphing dots|0.35" "korvelt7.dat|Textured globe|0.50"
-  "korvelt8.dat|Cube frame|0.50" "korvelt9.dat|Depth-shaded sphere|0.50" "korvel10.dat|Waving flag|0.50"
-  "korvel11.dat|Palette animation|0.50" "korvel12.dat|Striped sphere|0.50" "korvel13.dat|Morphing ball|0.45"
-  "korvel14.dat|Ball smiley|0.40" "korvel15.dat|Wire tunnel|0.50" "korvel16.dat|Announcement|0.50"
-  "korvel17.dat|Credits|0.55" "korvel18.dat|Swinging picture|0.45"
+# The effects and their names from show/slots.txt, with the share of each one's frames at which
+# its picture is taken.
+declare -A share=(
+  [korvelt2.dat]=0.30 [korvelt3.dat]=0.97 [korvelt4.dat]=0.45 [korvelt5.dat]=0.40
+  [korvelt6.dat]=0.35 [korvelt7.dat]=0.50 [korvelt8.dat]=0.50 [korvelt9.dat]=0.50
+  [korvel10.dat]=0.50 [korvel11.dat]=0.50 [korvel12.dat]=0.50 [korvel13.dat]=0.45
+  [korvel14.dat]=0.40 [korvel15.dat]=0.50 [korvel16.dat]=0.50 [korvel17.dat]=0.55
+  [korvel18.dat]=0.45
 )
+effects=()
+while read -r file _ dir name; do
+  [[ -n $file && $file != \#* && $dir == effects/* ]] || continue
+  effects+=("$file|$name|${share[$file]:-0.50}")
+done < show/slots.txt
 sheet_items=()
 preview_dir="$work/preview"
 mkdir -p "$preview_dir"

@@ -72,9 +72,12 @@ if [ ! -e "$deps/lib/libxmp.a" ]; then
     emmake make -j8 >/dev/null && emmake make install >/dev/null)
 fi
 
-# The native build makes the show's data files.
-if [ ! -e "$root/build/release/show/KORVELT1.DAT" ]; then
-  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --parallel 8 --target show)
+# The native build makes the show's data files and the page's tables (its keys, the list of
+# those files).
+native=$root/build/release
+if [ ! -e "$native/show/KORVELT1.DAT" ] || [ ! -e "$native/page/tables.js" ]; then
+  (cd "$root" && cmake --preset release >/dev/null &&
+    cmake --build --preset release --parallel 8 --target show page_tables_js)
 fi
 
 emcmake cmake -S "$root/web" -B "$web/module" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -83,9 +86,10 @@ cmake --build "$web/module" --parallel 8
 
 mkdir -p "$site/show" "$site/fonts"
 cp "$root"/web/index.html "$root"/web/host.js "$root"/web/sound_worklet.js "$site/"
-for f in KORVELT1.DAT KORVELT1.TBL korvelta.mod vandrope.bin; do
-  cp "$root/build/release/show/$f" "$site/show/$f"
-done
+cp "$native/page/tables.js" "$site/"
+while read -r f; do
+  cp "$native/show/$f" "$site/show/$f"
+done < "$native/page/show_files.txt"
 for f in FullGreek-VGA16 Uni2-VGA16 FullGreek-VGA8 Uni2-VGA8; do
   cp "/usr/share/consolefonts/$f.psf.gz" "$site/fonts/"
 done

@@ -54,7 +54,7 @@ uint32_t OutputFramesToFill(int64_t tick_ns) {
     if (!g_output.running) {
         return 0;
     }
-    const int64_t ahead = pc::is_headless() ? 0 : g_output.buffer_frames;
+    const int64_t ahead = pc::in_virtual_time() ? 0 : g_output.buffer_frames;
     const int64_t fill = pc::sound_frames_at(g_output.format.rate, tick_ns) + ahead -
                          g_output.start_frame - static_cast<int64_t>(g_output.frames_played);
     return fill > 0 ? static_cast<uint32_t>(fill) : 0;

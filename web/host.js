@@ -14,7 +14,7 @@
   const stage = document.getElementById('stage');
   const startButton = document.getElementById('start');
   const pauseButton = document.getElementById('pause');
-  const kShowFiles = ['KORVELT1.DAT', 'KORVELT1.TBL', 'korvelta.mod', 'vandrope.bin'];
+  // kShowFiles and kScanCodes come from tables.js, which the build writes.
   const kFonts = ['FullGreek-VGA16', 'Uni2-VGA16', 'FullGreek-VGA8', 'Uni2-VGA8'];
   const kFrameLog = '/out/frames.log';
   const opened = performance.now();
@@ -60,26 +60,6 @@
     body.dataset.state = 'unsupported';
   }
 
-  // KeyboardEvent.code to a set-1 scan code; 0x100 marks the E0-prefixed keys.
-  const kScanCodes = (() => {
-    const t = { Escape: 0x01, Minus: 0x0C, Equal: 0x0D, Backspace: 0x0E, Tab: 0x0F,
-      BracketLeft: 0x1A, BracketRight: 0x1B, Enter: 0x1C, ControlLeft: 0x1D, Semicolon: 0x27,
-      Quote: 0x28, Backquote: 0x29, ShiftLeft: 0x2A, Backslash: 0x2B, Comma: 0x33,
-      Period: 0x34, Slash: 0x35, ShiftRight: 0x36, NumpadMultiply: 0x37, AltLeft: 0x38,
-      Space: 0x39, CapsLock: 0x3A, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47,
-      Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C,
-      Numpad6: 0x4D, NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51,
-      Numpad0: 0x52, NumpadDecimal: 0x53, F11: 0x57, F12: 0x58,
-      NumpadEnter: 0x11C, ControlRight: 0x11D, NumpadDivide: 0x135, AltRight: 0x138,
-      Home: 0x147, ArrowUp: 0x148, PageUp: 0x149, ArrowLeft: 0x14B, ArrowRight: 0x14D,
-      End: 0x14F, ArrowDown: 0x150, PageDown: 0x151, Insert: 0x152, Delete: 0x153 };
-    '1234567890'.split('').forEach((d, i) => { t['Digit' + d] = 0x02 + i; });
-    'QWERTYUIOP'.split('').forEach((c, i) => { t['Key' + c] = 0x10 + i; });
-    'ASDFGHJKL'.split('').forEach((c, i) => { t['Key' + c] = 0x1E + i; });
-    'ZXCVBNM'.split('').forEach((c, i) => { t['Key' + c] = 0x2C + i; });
-    for (let f = 1; f <= 10; ++f) t['F' + f] = 0x3A + f;
-    return t;
-  })();
   const kExtendedPrefix = 0xE0;
   const kBreakBit = 0x80;
 

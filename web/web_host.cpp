@@ -10,27 +10,24 @@
 #include <cstddef>
 #include <string>
 
+#include "host/core/exit_codes.h"
+#include "host/core/machine_bringup.h"
+#include "host/core/program_run.h"
 #include "host/frame_image.h"
 #include "host/recorder.h"
-#include "pc/bios_video.h"
-#include "pc/clock.h"
-#include "pc/console_font.h"
 #include "pc/frame_ring.h"
 #include "pc/futex.h"
-#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/platform_web.h"
 #include "pc/sound_output.h"
+#include "pc/time_units.h"
 
 namespace {
 constexpr const char* kShowDir = "/show";
 constexpr const char* kLoader = "/show/korvelta.exe";
-constexpr int kExitTimeLimit = 124;  // as pcrun's
-constexpr int kExitHostFailure = 3;
 constexpr size_t kHostStackBytes = 1 << 20;
-constexpr int64_t kHostPollNs = 100 * pc::kNsPerMillisecond;
 
 enum class RunState : uint32_t { idle = 0, running = 1, ended = 2 };
 
@@ -44,30 +41,22 @@ pc::FrameSlot g_frame;  // the frame the page shows, copied out of the ring
 std::vector<uint8_t> g_rgba;
 int64_t g_shown = -1;
 
+host::ProgramRun g_loader;
+
 // What pcrun's wait does: the loader runs until it ends, or the run is stopped.
 void* run_show(void*) {
-    pc::ClockState& clock = pc::m().clock;
-    const pc::StartedProgram loader = pc::platform_start_program(kLoader, {});
-    int code = kExitHostFailure;
-    if (loader.error == pc::StartError::none) {
-        for (;;) {
-            const uint32_t seen = pc::wake_sequence(clock.moved);
-            const bool ending = clock.ended_pid.load() == loader.id;
-            const pc::ProgramEnd end = pc::platform_poll_program(loader.id, ending);
-            if (end.ended) {
-                code = end.normal ? end.code : 128;
-                break;
-            }
-            if (clock.stop.load() != 0) {
-                code = kExitTimeLimit;
-                // The programs stay halted; only a new page starts a new run.
-                pc::signal_wake(pc::m().frames.wake);
-                break;
-            }
-            pc::wait_wake(clock.moved, seen, kHostPollNs);
+    const std::string error = g_loader.start({kLoader, {}, kShowDir});
+    int code = host::kExitHostFailure;
+    if (error.empty()) {
+        const host::RunResult result = host::wait_in_virtual_time(
+            g_loader, [] { return 0; }, nullptr);
+        code = host::run_exit_code(result);
+        if (result.time_limit) {
+            // The programs stay halted; only a new page starts a new run.
+            pc::signal_wake(pc::m().frames.wake);
         }
     } else {
-        g_error = "cannot start the loader";
+        g_error = "cannot start the loader: " + error;
     }
     const std::string record_error = host::recorder_finish(g_recorder);
     if (!record_error.empty()) {
@@ -105,27 +94,16 @@ EMSCRIPTEN_KEEPALIVE const char* korvelta_web_start(int headless, const char* ke
         return "the show's directory is missing";
     }
     pc::MachineConfig config;
-    config.headless = headless != 0 ? 1 : 0;
+    config.virtual_time = headless != 0 ? 1 : 0;
+    config.window = headless != 0 ? 0 : 1;
     config.max_machine_ns = static_cast<int64_t>(max_seconds * pc::kNsPerSecond);
-    if (pc::create_machine(config) < 0) {
-        return "not enough memory for the machine";
-    }
-    pc::Machine& mach = pc::m();
-    g_error = pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill);
-    if (g_error.empty()) {
-        g_error = pc::load_console_font(pc::kConsoleFont8, 8, mach.font_8x8, pc::kConsoleFont8Fill);
-    }
-    if (g_error.empty()) {
-        const std::string key_error = pc::parse_key_script(keys, mach.script);
-        g_error = key_error.empty() ? std::string() : "keys: " + key_error;
-    }
-    if (!g_error.empty()) {
+    const host::BringUpFailure failure = host::create_run_machine(config, keys);
+    if (failure.exit_code != 0) {
+        g_error = failure.message;
         return g_error.c_str();
     }
-    pc::start_clock();
-    pc::bios_set_video_mode(pc::kTextMode3);
+    host::power_on_machine();
     if (headless != 0) {
-        pc::publish_first_frame();
         host::RecorderSettings settings;
         settings.frame_log = frame_log;
         g_error = host::recorder_start(g_recorder, settings);

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     pc::MachineConfig config;
-    config.headless = 0;
+    config.virtual_time = 0;
     if (pc::create_machine(config) < 0) {
         return 3;
     }
@@ -74,8 +74,11 @@ int main(int argc, char** argv) {
     pc::load_console_font(pc::kConsoleFont8, 8, pc::m().font_8x8);
     pc::start_clock();
     pc::bios_set_video_mode(pc::kTextMode3);
-    const std::string window = host::window_open({false, 2, "Korvelta audio latency"});
-    const std::string audio = host::audio_device_open();
+    host::Notices notices;
+    host::Window window_shown(notices);
+    host::AudioDevice device;
+    const std::string window = window_shown.open({false, 2, "Korvelta audio latency"});
+    const std::string audio = device.open();
     if (!window.empty() || !audio.empty()) {
         std::fprintf(stderr, "no window or no audio device: %s%s\n", window.c_str(), audio.c_str());
         return 3;
@@ -92,7 +95,12 @@ int main(int argc, char** argv) {
         if (waitpid(loader, &status, WNOHANG) == loader) {
             break;
         }
-        host::window_pump(kPumpMs);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kPumpMs)) {
+            while (SDL_PollEvent(&event)) {
+            }
+        }
+        window_shown.show_newest();
         if (pc::now_ns() >= next_enter_ns) {
             pc::queue_scan_code(kEnterMake);
             pc::queue_scan_code(kEnterMake | pc::kBreakBit);
@@ -120,9 +128,9 @@ int main(int argc, char** argv) {
             worst_each_second[second] = std::max(worst_each_second[second], ms);
         }
     }
-    const host::AudioFigures figures = host::audio_device_figures();
-    host::audio_device_close();
-    host::window_close();
+    const host::AudioFigures figures = device.figures();
+    device.close();
+    window_shown.close();
     auto mean_of = [](const std::vector<double>& v) {
         double sum = 0;
         for (double x : v) {

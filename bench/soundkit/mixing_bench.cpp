@@ -34,7 +34,7 @@ bool StartPath(const PathSetup& p, pc::SoundFormat& format) {
     }
     if (!machine) {
         pc::MachineConfig config;
-        config.headless = 0;  // real time: the ring drops what nobody drains
+        config.virtual_time = 0;  // real time: the ring drops what nobody drains
         config.sound.card = p.card;
         if (pc::create_machine(config) < 0 || chdir(KORVELTA_MODULE_DIR) != 0 ||
             !soundkit::PlayerInit(0)) {

@@ -6,16 +6,13 @@
 #include <sstream>
 
 #include "soundkit/tests/fixture_module.h"
+#include "tests/support/slot_files.h"
 
 namespace loader_testing {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& AllParts() {
-    static const std::vector<std::string> parts = {
-        "korvelt2.dat", "korvelt3.dat", "korvelt4.dat", "korvelt5.dat", "korvelt6.dat",
-        "korvelt7.dat", "korvelt8.dat", "korvelt9.dat", "korvel10.dat", "korvel11.dat",
-        "korvel12.dat", "korvel13.dat", "korvel14.dat", "korvel15.dat", "korvel16.dat",
-        "korvel17.dat", "korvel18.dat"};
+    static const std::vector<std::string> parts = testing_support::part_files();
     return parts;
 }
 

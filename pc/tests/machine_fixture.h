@@ -12,7 +12,7 @@ namespace pc_test {
 inline pc::Machine& headless_machine() {
     if (pc::machine() == nullptr) {
         pc::MachineConfig config;
-        config.headless = 1;
+        config.virtual_time = 1;
         pc::create_machine(config);
         pc::start_clock();
         // This process plays the program in front.

@@ -18,7 +18,7 @@ pid_t start_child(const pc::SoundCardConfig& card, const std::string& dir,
         return child;
     }
     pc::MachineConfig config;
-    config.headless = 1;
+    config.virtual_time = 1;
     config.sound = card;
     if (pc::create_machine(config) < 0 || (!dir.empty() && chdir(dir.c_str()) != 0)) {
         _exit(kChildFailed);

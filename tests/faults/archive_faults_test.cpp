@@ -5,6 +5,7 @@
 // program left: exit code, video mode, and whether the mode 13h layout is as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "runtime/archive_format.h"
 #include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/slot_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -30,8 +32,7 @@ enum class End {
 };
 
 struct Program {
-    const char* file;
-    const char* role;
+    const char* role;                    // the last part of its folder in show/slots.txt
     std::vector<const char*> resources;  // in the order read, started by the loader
     std::vector<const char*> alone;      // read only when started alone
     End archive_missing;
@@ -40,67 +41,29 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"korvelt2.dat",
-     "grains",
-     {"main.map", "qel.dat", "presents.dat"},
-     {},
-     End::part_exit,
-     End::file_error,
-     true},
-    {"korvelt3.dat",
-     "title",
-     {"korvelta.dat", "backgr.map"},
-     {},
-     End::file_error,
-     End::file_error,
-     false},
-    {"korvelt4.dat",
-     "tumble",
-     {"drune.dat"},
-     {"backgr.map"},
-     End::file_error,
-     End::file_error,
-     false},
-    {"korvelt5.dat", "cubes", {"plixoran.map"}, {}, End::part_exit, End::file_error, true},
-    {"korvelt6.dat", "dots", {"3d.pal"}, {}, End::file_error, End::file_error, true},
-    {"korvelt7.dat",
-     "globe",
-     {"ballface.dat", "plas.map"},
-     {},
-     End::file_error,
-     End::file_error,
-     true},
-    {"korvelt8.dat", "cubeframe", {"balls.map"}, {}, End::part_exit, End::file_error, true},
-    {"korvelt9.dat", "sphere", {"green.pal"}, {}, End::part_exit, End::file_error, false},
-    {"korvel10.dat", "flag", {"flag1.pal"}, {}, End::part_exit, End::file_error, false},
-    {"korvel11.dat", "jump", {"jump.map"}, {}, End::at_once, End::at_once, true},
-    {"korvel12.dat", "stripes", {"purple.pal"}, {}, End::part_exit, End::file_error, false},
-    {"korvel13.dat", "ball", {"ball.pal"}, {}, End::part_exit, End::file_error, true},
-    {"korvel14.dat",
-     "smiley",
-     {"ball.dat", "ballback.map", "ballp2.pal"},
-     {},
-     End::at_once,
-     End::at_once,
-     true},
-    {"korvel15.dat", "tunnel", {}, {}, End::runs, End::runs, true},
-    {"korvel16.dat",
-     "announce",
-     {"announc.map", "font1.fnt"},
-     {},
-     End::part_exit,
-     End::file_error,
-     true},
-    {"korvel17.dat",
-     "credits",
+    {"grains", {"main.map", "qel.dat", "presents.dat"}, {}, End::part_exit, End::file_error, true},
+    {"title", {"backgr.map"}, {}, End::file_error, End::file_error, false},
+    {"tumble", {"drune.dat"}, {"backgr.map"}, End::file_error, End::file_error, false},
+    {"cubes", {"plixoran.map"}, {}, End::part_exit, End::file_error, true},
+    {"dots", {"3d.pal"}, {}, End::file_error, End::file_error, true},
+    {"globe", {"ballface.dat", "plas.map"}, {}, End::file_error, End::file_error, true},
+    {"cubeframe", {"balls.map"}, {}, End::part_exit, End::file_error, true},
+    {"sphere", {"green.pal"}, {}, End::part_exit, End::file_error, false},
+    {"flag", {"flag1.pal"}, {}, End::part_exit, End::file_error, false},
+    {"jump", {"jump.map"}, {}, End::at_once, End::at_once, true},
+    {"stripes", {"purple.pal"}, {}, End::part_exit, End::file_error, false},
+    {"ball", {"ball.pal"}, {}, End::part_exit, End::file_error, true},
+    {"smiley", {"ball.dat", "ballback.map", "ballp2.pal"}, {}, End::at_once, End::at_once, true},
+    {"tunnel", {}, {}, End::runs, End::runs, true},
+    {"announce", {"announc.map", "font1.fnt"}, {}, End::part_exit, End::file_error, true},
+    {"credits",
      {"1.map", "2.map", "3.map", "font2.pal", "font2.fnt"},
      {},
      End::part_exit,
      End::file_error,
      true},
-    {"korvel18.dat", "swing", {"endpicb.dat"}, {}, End::part_exit, End::file_error, true},
-    {"korvel19.dat",
-     "setup",
+    {"swing", {"endpicb.dat"}, {}, End::part_exit, End::file_error, true},
+    {"setup",
      {"setup.fnt", "1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "t1.dat", "t2.dat",
       "backgr2.map"},
      {},
@@ -111,6 +74,17 @@ const Program kPrograms[] = {
 
 bool is_setup(const Program& p) {
     return std::string(p.role) == "setup";
+}
+
+// Its file in the show directory.
+std::string file_of(const Program& p) {
+    for (const show_slots::Slot& slot : show_slots::kPrograms) {
+        if (ts::folder_name(slot) == p.role) {
+            return slot.file;
+        }
+    }
+    ADD_FAILURE() << "show/slots.txt has no program in a folder " << p.role;
+    return p.role;
 }
 
 void PrintTo(const Program& p, std::ostream* os) {
@@ -157,7 +131,7 @@ class Damaged : public ::testing::TestWithParam<Program> {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const std::string dir = faults::show_copy(test.substr(0, test.find('/')) + "-" + p.role);
         fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/faults_fault_part", dir + "/launch.exe");
-        ts::write_file(dir + "/fault.txt", "launch " + std::string(p.file) + " " + tail + "\n");
+        ts::write_file(dir + "/fault.txt", "launch " + file_of(p) + " " + tail + "\n");
         ts::write_file(dir + "/korvelta.cfg", faults::default_card_record());
         damage(dir);
         faults::Run run;
@@ -264,5 +238,21 @@ TEST_P(Damaged, DirectoryCutShort) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, Damaged, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.role); });
+
+// A program that comes into the show without its row here would go untested.
+TEST(Damaged, EveryProgramButTheLoaderHasItsRow) {
+    std::vector<std::string> roles, expected;
+    for (const Program& p : kPrograms) {
+        roles.emplace_back(p.role);
+    }
+    for (const show_slots::Slot& slot : show_slots::kPrograms) {
+        if (std::string(slot.file) != show_slots::kLoader.file) {
+            expected.push_back(ts::folder_name(slot));
+        }
+    }
+    std::sort(roles.begin(), roles.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(roles, expected);
+}
 
 }  // namespace

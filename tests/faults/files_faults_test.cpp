@@ -14,6 +14,7 @@
 
 #include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/slot_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ namespace ts = testing_support;
 using faults::execs;
 using faults::is_runtime_error;
 
-constexpr const char* kLoader = "korvelta.exe";
+constexpr const char* kLoader = show_slots::kLoader.file;
 constexpr const char* kLastSlot = "16";  // only the last part: the shortest whole run
 constexpr const char* kNoSound = "Running demo without sound ...";
 
@@ -43,13 +44,15 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 const std::vector<std::string> kShortShow = {"korvel19.dat - 0000", "korvel18.dat DemoRun 0000"};
 
 // In the order the loader checks them, as it names them (DOS matches names in any case).
-const char* const kCheckedFiles[] = {
-    "korvelt1.dat", "korvelt1.tbl", "korvelt2.dat", "korvelt3.dat", "korvelt4.dat", "korvelt5.dat",
-    "korvelt6.dat", "korvelt7.dat", "korvelt8.dat", "korvelt9.dat", "korvel10.dat", "korvel11.dat",
-    "korvel12.dat", "korvel13.dat", "korvel14.dat", "korvel15.dat", "korvel16.dat", "korvel17.dat",
-    "korvel18.dat", "korvel19.dat", "korvelta.mod", "korvelta.exe"};
+std::vector<std::string> checked_files() {
+    std::vector<std::string> files = {"korvelt1.dat", "korvelt1.tbl"};
+    const std::vector<std::string> parts = ts::part_files();
+    files.insert(files.end(), parts.begin(), parts.end());
+    files.insert(files.end(), {show_slots::kSetup.file, "korvelta.mod", show_slots::kLoader.file});
+    return files;
+}
 
-class CheckedFile : public ::testing::TestWithParam<const char*> {};
+class CheckedFile : public ::testing::TestWithParam<std::string> {};
 
 // Before anything is played or written: "File not found", exit code 0.
 TEST_P(CheckedFile, MissingStopsTheLoaderAtTheCheck) {
@@ -73,7 +76,7 @@ TEST_P(CheckedFile, MissingStopsTheLoaderAtTheCheck) {
     EXPECT_FALSE(ts::file_exists(dir + "/korvelta.cfg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Loader, CheckedFile, ::testing::ValuesIn(kCheckedFiles),
+INSTANTIATE_TEST_SUITE_P(Loader, CheckedFile, ::testing::ValuesIn(checked_files()),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '.', '_');

@@ -8,6 +8,7 @@
 
 #include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/slot_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -18,17 +19,17 @@ constexpr double kFramesPerSecond = 125875.0 / 1796.0;
 constexpr int kStormStrokes = 1500;
 
 struct Part {
-    const char* file;
-    const char* role;
+    std::string file;
+    std::string role;
 };
 
-const Part kParts[] = {
-    {"korvelt2.dat", "grains"},    {"korvelt3.dat", "title"},   {"korvelt4.dat", "tumble"},
-    {"korvelt5.dat", "cubes"},     {"korvelt6.dat", "dots"},    {"korvelt7.dat", "globe"},
-    {"korvelt8.dat", "cubeframe"}, {"korvelt9.dat", "sphere"},  {"korvel10.dat", "flag"},
-    {"korvel11.dat", "jump"},      {"korvel12.dat", "stripes"}, {"korvel13.dat", "ball"},
-    {"korvel14.dat", "smiley"},    {"korvel15.dat", "tunnel"},  {"korvel16.dat", "announce"},
-    {"korvel17.dat", "credits"},   {"korvel18.dat", "swing"}};
+std::vector<Part> parts() {
+    std::vector<Part> all;
+    for (const show_slots::Slot& slot : show_slots::kParts) {
+        all.push_back({slot.file, ts::folder_name(slot)});
+    }
+    return all;
+}
 
 void PrintTo(const Part& p, std::ostream* os) {
     *os << p.role;
@@ -106,8 +107,8 @@ TEST_P(KeyStorm, OnlyEscReleaseOrF10PressEndsAPart) {
     EXPECT_TRUE(faults::no_process_left(dir));
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, KeyStorm, ::testing::ValuesIn(kParts),
-                         [](const auto& info) { return std::string(info.param.role); });
+INSTANTIATE_TEST_SUITE_P(Parts, KeyStorm, ::testing::ValuesIn(parts()),
+                         [](const auto& info) { return info.param.role; });
 
 // The setup program reads the keys itself: whatever a storm answers, it ends with code 0 and
 // leaves one whole record (the old one after a conversion error).

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/slot_files.h"
 
 namespace {
 namespace ts = testing_support;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kSlotFiles = {
-    "korvelt2.dat", "korvelt3.dat", "korvelt4.dat", "korvelt5.dat", "korvelt6.dat", "korvelt7.dat",
-    "korvelt8.dat", "korvelt9.dat", "korvel10.dat", "korvel11.dat", "korvel12.dat", "korvel13.dat",
-    "korvel14.dat", "korvel15.dat", "korvel16.dat", "korvel17.dat", "korvel18.dat"};
+const std::vector<std::string> kSlotFiles = ts::part_files();
 
 struct Show {
     ts::RunOutput run;

@@ -12,6 +12,7 @@
 
 #include "pc/clock.h"
 #include "tests/support/program_run.h"
+#include "tests/support/slot_files.h"
 
 namespace {
 namespace ts = testing_support;
@@ -150,11 +151,7 @@ TEST_F(Viewer, StartingAtATimeAFrameOrAProgramShowsWhatAStraightRunShowsThere) {
 
 TEST_F(Viewer, ChaptersAreTheProgramsTheRunStartsInOrder) {
     const std::vector<Chapter> found = chapters(*dir_, {});
-    const std::vector<std::string> expected = {
-        "korvelta.exe", "korvel19.dat", "korvelt2.dat", "korvelt3.dat", "korvelt4.dat",
-        "korvelt5.dat", "korvelt6.dat", "korvelt7.dat", "korvelt8.dat", "korvelt9.dat",
-        "korvel10.dat", "korvel11.dat", "korvel12.dat", "korvel13.dat", "korvel14.dat",
-        "korvel15.dat", "korvel16.dat", "korvel17.dat", "korvel18.dat"};
+    const std::vector<std::string> expected = ts::program_files();
     std::vector<std::string> names;
     for (size_t i = 0; i < found.size(); ++i) {
         names.push_back(found[i].name);
@@ -166,6 +163,27 @@ TEST_F(Viewer, ChaptersAreTheProgramsTheRunStartsInOrder) {
     // Each part's first frame is where the straight run's picture changes to it.
     ASSERT_FALSE(found.empty());
     EXPECT_NE(frames_from(straight_->frames, found.back().frame), "");
+}
+
+// The survey behind --chapters is a straight run that writes nothing where the show is: the
+// loader's card record, made when there is none, goes elsewhere and is gone after.
+TEST(Chapters, LeaveTheShowDirectoryAsItWasAndRefuseOptionsTheyIgnore) {
+    const std::string dir = ts::fresh_dir("chapters-untouched");
+    ts::copy_whole_show(dir);
+    std::remove((dir + "/korvelta.cfg").c_str());
+    const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_NE(listed.out.find("korvel18.dat"), std::string::npos) << listed.out;
+    EXPECT_FALSE(ts::file_exists(dir + "/korvelta.cfg"));
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--start-at", "30"}, {"--frame-log", dir + "/f.log"}}) {
+        std::vector<std::string> options = {"--chapters"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        const ts::RunOutput refused = ts::run_headless(dir, "korvelta.exe", {}, options);
+        EXPECT_EQ(refused.exit_code, 2) << extra[0];
+        EXPECT_NE(refused.err.find(extra[0] + " is not for it"), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "") << extra[0];
+    }
 }
 
 TEST_F(Viewer, AStartFollowsTheRoadTheKeysTake) {
@@ -187,7 +205,8 @@ TEST_F(Viewer, AStartFollowsTheRoadTheKeysTake) {
 
     // A program that road never starts, or a moment past its end: one line, exit code 2, no
     // output at all.
-    for (const std::string& when : {std::string("korvelt4.dat"), std::string("@100000")}) {
+    for (const std::string& when :
+         {std::string("korvelt4.dat"), std::string("@100000"), std::string("-5")}) {
         options.back() = when;
         const Outputs none = run_show(*dir_, options, false, slot2);
         EXPECT_EQ(none.run.exit_code, 2) << when;

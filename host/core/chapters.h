@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/start_point.h"
+#include "host/core/start_point.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -19,6 +19,11 @@ struct RunSurvey {
     std::vector<Chapter> chapters;
     int64_t last_frame = 0;
 };
+
+// A frame's machine time as a person reads it: "m:ss.cc".
+std::string frame_time_text(int64_t frame);
+// What a program of the show shows, in words ("Credits scroller"); empty for another file.
+std::string part_name(const std::string& file_name);
 
 std::vector<Chapter> chapters_of(const pc::ProgramStart* starts, size_t count);
 // One line per chapter: its name, first frame and time.

@@ -1,4 +1,4 @@
-#include "host/start_point.h"
+#include "host/core/start_point.h"
 
 #include <cctype>
 #include <cmath>
@@ -57,6 +57,10 @@ std::string parse_start_point(const std::string& text, StartPoint& point) {
         }
         point.frame = std::atoll(digits.c_str());
         return {};
+    }
+    if (text.size() > 1 && text[0] == '-' && looks_numeric(text.substr(1))) {
+        return "--start-at: " + pc::printable(text) +
+               " is before the run starts: a time counts from 0, the run's start";
     }
     if (!looks_numeric(text)) {
         if (text.empty() || text.find('/') != std::string::npos) {

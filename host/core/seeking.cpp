@@ -1,0 +1,123 @@
+#include "host/core/seeking.h"
+
+#include <algorithm>
+
+#include "host/core/chapters.h"
+#include "host/core/frame_drain.h"
+#include "host/core/machine_bringup.h"
+#include "pc/clock.h"
+#include "pc/futex.h"
+#include "pc/machine.h"
+#include "pc/replay.h"
+
+namespace host {
+namespace {
+// The next part: the search ends at a start, or gives up this far past the live frame.
+constexpr int64_t kPartSearchNs = 300 * pc::kNsPerSecond;
+constexpr int64_t kPreviousPartGraceNs = 2 * pc::kNsPerSecond;  // a second press goes further
+constexpr int64_t kReplayPollNs = 10 * pc::kNsPerMillisecond;
+
+// The command line's keys and the journal's whole road, in time order, as one script: the
+// keys past the target play on live, as the road ahead.
+void script_the_journal(pc::KeyScript& script, const std::vector<pc::ScriptedKey>& journal) {
+    for (const pc::ScriptedKey& key : journal) {
+        if (script.count < pc::kMaxScriptedKeys) {
+            script.keys[script.count] = key;
+            script.keys[script.count++].road = 1;
+        }
+    }
+    std::stable_sort(
+        script.keys, script.keys + script.count,
+        [](const pc::ScriptedKey& a, const pc::ScriptedKey& b) { return a.time_ns < b.time_ns; });
+}
+}  // namespace
+
+SeekTarget seek_target(const SeekRequest& seek, int64_t live_frame, const pc::ProgramStart* starts,
+                       int32_t start_count) {
+    switch (seek.kind) {
+        case SeekKind::time:
+            return {std::max<int64_t>(0, live_frame + seek.steps * pc::frame_at(kSeekStepNs)), -1,
+                    0};
+        case SeekKind::part:
+            if (seek.steps > 0) {
+                // The next parts are the starts the run makes next, found by running on.
+                return {-1, start_count + seek.steps - 1, live_frame};
+            } else {
+                // The part in front, unless it began only just now; each press one further back.
+                int32_t behind = 0;
+                while (behind < start_count &&
+                       starts[start_count - 1 - behind].frame + pc::frame_at(kPreviousPartGraceNs) >
+                           live_frame) {
+                    ++behind;
+                }
+                const int32_t at = start_count - 1 - behind - (-seek.steps - 1);
+                return {at >= 0 ? starts[at].frame : 0, -1, 0};
+            }
+        case SeekKind::none:
+            break;
+    }
+    return {};
+}
+
+Replay::Replay() = default;
+Replay::~Replay() = default;
+
+std::string Replay::start(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
+                          const SeekTarget& target, bool answer_waits) {
+    program.stop();
+    const int64_t until_ns = target.frame >= 0
+                                 ? pc::retrace_time_ns(target.frame)
+                                 : pc::retrace_time_ns(target.search_from) + kPartSearchNs;
+    // Nobody maps the old machine any more: its programs are gone, the caller holds the rest.
+    pc::release_machine();
+    pc::MachineConfig config = spec.machine;
+    config.virtual_time = 1;
+    const BringUpFailure failure = create_run_machine(config, spec.keys);
+    if (failure.exit_code != 0) {
+        return failure.message;
+    }
+    script_the_journal(pc::m().script, journal.keys());
+    pc::begin_replay({until_ns, target.start_index, answer_waits});
+    power_on_machine();
+    // Only the target is shown: the frames on the way there are taken and dropped.
+    drain_ = std::make_unique<FrameDrain>();
+    return program.start(spec.program);
+}
+
+Replayed Replay::wait(ProgramRun& program, const SignalCheck& signal) {
+    Replayed how = Replayed::reached;
+    pc::ClockState& clock = pc::m().clock;
+    for (;;) {
+        const uint32_t seen = pc::wake_sequence(clock.moved);
+        if (pc::replay_reached()) {
+            break;
+        }
+        if (program.poll().has_value() || signal() != 0) {
+            how = Replayed::run_ended;
+            break;
+        }
+        pc::wait_wake(clock.moved, seen, kReplayPollNs);
+    }
+    drain_.reset();
+    return how;
+}
+
+ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
+                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal) {
+    Replay replay;
+    const std::string error = replay.start(spec, program, journal, target, answer_waits);
+    if (!error.empty()) {
+        return {Replayed::failed, error};
+    }
+    const Replayed how = replay.wait(program, signal);
+    if (how == Replayed::reached) {
+        journal.add_answers(pc::replay_answers());
+    }
+    return {how, {}};
+}
+
+std::string seek_place_text(int64_t frame) {
+    return frame_time_text(frame) + "  frame " + std::to_string(frame);
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+// Seeking is replay: the machine is deterministic, so a seek ends the run's program, builds a
+// fresh machine in virtual time, plays the keys the viewer passed in (host/core/key_journal.h)
+// up to the target (pc/replay.h) and goes on in real time from there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/core/key_journal.h"
+#include "host/core/program_run.h"
+#include "host/core/transport.h"
+#include "pc/machine.h"
+
+namespace host {
+
+// Everything a run is made of, so a seek can make it again.
+struct RunSpec {
+    pc::MachineConfig machine;
+    std::string keys;  // the key script of the command line
+    ProgramSpec program;
+};
+
+// Where a seek goes: a frame, or the first frame of the run's start number start_index.
+struct SeekTarget {
+    int64_t frame = -1;
+    int32_t start_index = -1;
+    int64_t search_from = 0;  // the frame a search for a start begins at
+};
+
+// Where a seek goes from the live frame, given the program starts the run has made so far.
+SeekTarget seek_target(const SeekRequest& seek, int64_t live_frame, const pc::ProgramStart* starts,
+                       int32_t start_count);
+
+// How a replay came out: at its target, with the run ended before it, or not started at all.
+enum class Replayed { reached, run_ended, failed };
+
+struct ReplayOutcome {
+    Replayed how = Replayed::failed;
+    std::string error;  // failed: why
+};
+
+class FrameDrain;
+
+// A replay in two steps, so that a front end can go on while it runs: start on the thread
+// that owns the run's program (a program started from a thread that ends would end with it),
+// wait on any.
+class Replay {
+  public:
+    Replay();
+    ~Replay();
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    // Ends the program, lets go of the old machine, makes a new one and starts the program on
+    // it; an error text when it could not.
+    std::string start(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
+                      const SeekTarget& target, bool answer_waits);
+    // Until the replay reaches its target, or the run ends before it (or signal says to stop).
+    Replayed wait(ProgramRun& program, const SignalCheck& signal);
+
+  private:
+    std::unique_ptr<FrameDrain> drain_;
+};
+
+// Ends the program, lets go of the old machine and replays the run on a new one in virtual
+// time up to target, with the journal's keys (and those past the target as the road ahead).
+// answer_waits: key waits past the last key are answered as a headless run answers them (the road a
+// start point was surveyed on). Reached, the machine stands at the target until the caller turns it
+// to real time; the caller holds every thread that reads the machine meanwhile.
+ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
+                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal);
+
+// Where a seek went, as the viewer says it: "m:ss.cc  frame N".
+std::string seek_place_text(int64_t frame);
+
+}  // namespace host

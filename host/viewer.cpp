@@ -1,0 +1,557 @@
+#include "host/viewer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "host/capture_dir.h"
+#include "host/core/chapters.h"
+#include "host/frame_image.h"
+#include "host/sdl_keys.h"
+#include "pc/clock.h"
+#include "pc/frame_ring.h"
+#include "pc/key_script.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/replay.h"
+#include "pc/scan_codes.h"
+#include "pc/sound_output.h"
+
+namespace host {
+namespace {
+constexpr int kExitDisplayLost = 1;
+constexpr auto kDisplayAfterChange = std::chrono::seconds(3);
+constexpr int kSeekingPumpMs = 15;
+constexpr int kAbandonedReplay = -1;  // the viewer quit while a seek replayed
+// The loop wakes just after each retrace, when the new frame is there, and no more often.
+constexpr int64_t kFrameSettleNs = 3 * pc::kNsPerMillisecond;
+constexpr int64_t kLongestPumpNs = 20 * pc::kNsPerMillisecond;
+constexpr int kLastScreenPumpMs = 50;
+constexpr const char* kEndedTitle =
+    "Korvelta: the show has ended (a key, Ctrl+F9 or closing ends it)";
+
+int pump_timeout_ms() {
+    const int64_t ns = std::min(pc::ns_to_next_retrace() + kFrameSettleNs, kLongestPumpNs);
+    return static_cast<int>((ns + pc::kNsPerMillisecond - 1) / pc::kNsPerMillisecond);
+}
+
+// Every key the viewer keeps, as F1 shows them over the picture.
+std::vector<std::string> help_lines() {
+    return {"Keys of the viewer (F1 hides this)",
+            "",
+            "Pause, Alt+P       pause / resume",
+            "Alt+.              one frame on, paused",
+            "Alt+F12 (held)     fast-forward",
+            "Ctrl+F11 / F12     slower / faster",
+            "Alt+Left / Right   10 s back / on",
+            "Alt+PgUp / PgDn    previous / next part",
+            "Alt+O              where the run is",
+            "Alt+Up / Down      volume up / down",
+            "Ctrl+F8            sound off / on",
+            "Ctrl+F5            screenshot",
+            "Ctrl+F6 / F7       record a WAV / a video",
+            "Alt+Enter          full screen",
+            "Ctrl+F9            quit"};
+}
+
+bool is_modifier(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+CaptureSettings capture_settings(const Options& options) {
+    return {capture_dir(options.capture_dir), options.video_width, options.video_height,
+            options.machine.sound.card == pc::SoundCard::none};
+}
+}  // namespace
+
+Viewer::Viewer(Run& run, SignalWatch& signals)
+    : run_(run), signals_(signals), captures_(capture_settings(run.options), notices_) {}
+
+Viewer::~Viewer() {
+    close();
+}
+
+std::string Viewer::open() {
+    const Options& options = run_.options;
+    // It forks: before the window and the device start threads of their own.
+    survey_.start(run_.spec);
+    const std::string window_error = window_.open({options.fullscreen, options.scale, "Korvelta"});
+    if (!window_error.empty()) {
+        return window_error;
+    }
+    open_ = true;
+    title_ = transport_.title();
+    window_.when_display_lost([](void* self) { static_cast<Viewer*>(self)->lose_display(); }, this);
+    const std::string audio_error = audio_.open();
+    if (!audio_error.empty()) {
+        std::fprintf(stderr, "pcrun: no audio device (%s): the show plays without sound\n",
+                     audio_error.c_str());
+        pc::sound_output_set_device(false);
+    }
+    return {};
+}
+
+void Viewer::watch_retraces() {
+    watch_.start();
+}
+
+void Viewer::close() {
+    if (!open_) {
+        return;
+    }
+    watch_.stop();
+    captures_.stop_all();
+    audio_.close();
+    window_.close();
+    SDL_Quit();
+    open_ = false;
+}
+
+void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
+    const ScanCode sc = pc_scan_code(key.keysym.scancode);
+    if (sc.code == 0 || (key.repeat && release)) {
+        return;
+    }
+    const int64_t now = pc::now_ns();
+    // A key of the viewer's own replaces the road ahead a seek back left.
+    if (journal_.take_new_road(now)) {
+        pc::end_scripted_road(now);
+    }
+    if (sc.extended) {
+        pc::queue_scan_code(pc::kExtendedPrefix);
+        journal_.add(now, pc::kExtendedPrefix);
+    }
+    const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
+    pc::queue_scan_code(code);
+    journal_.add(now, code);
+}
+
+void Viewer::screenshot() {
+    const pc::FrameSlot* shown = window_.shown();
+    if (shown == nullptr) {
+        return;
+    }
+    int width = 0, height = 0;
+    window_.shown_size(width, height);
+    captures_.screenshot(*shown, width, height);
+}
+
+void Viewer::on_key(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool fresh = down && !key.repeat;
+    const HostKey what =
+        host_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod, down, transport_.hurrying());
+    switch (what) {
+        case HostKey::machine:
+            // A modifier alone is on its way to a host key (Alt+Left on the last screen).
+            key_pressed_ = key_pressed_ || (fresh && !is_modifier(key.keysym.scancode));
+            pass_key(key, !down);
+            return;
+        case HostKey::fullscreen:
+            if (fresh) {
+                window_.toggle_fullscreen();
+            }
+            return;
+        case HostKey::screenshot:
+            if (fresh) {
+                screenshot();
+            }
+            return;
+        case HostKey::wav:
+            if (fresh) {
+                captures_.toggle_wav();
+            }
+            return;
+        case HostKey::video:
+            if (fresh) {
+                captures_.toggle_video();
+            }
+            return;
+        case HostKey::quit:
+            quit_ = true;
+            return;
+        case HostKey::kept:
+            return;
+        case HostKey::mute:
+            if (fresh) {
+                transport_.toggle_mute();
+                audio_.set_volume(transport_.volume_percent());
+            }
+            return;
+        case HostKey::volume_down:
+        case HostKey::volume_up:
+            if (down) {
+                transport_.step_volume(what == HostKey::volume_up ? 1 : -1);
+                audio_.set_volume(transport_.volume_percent());
+            }
+            return;
+        case HostKey::slower:
+        case HostKey::faster:
+            if (fresh) {
+                transport_.step_speed(what == HostKey::faster ? 1 : -1);
+            }
+            return;
+        case HostKey::help:
+            if (fresh) {
+                help_ = !help_;
+            }
+            return;
+        case HostKey::display:
+            if (fresh) {
+                display_held_ = !display_held_;
+            }
+            return;
+        case HostKey::pause:
+            if (fresh) {
+                transport_.toggle_pause();
+            }
+            return;
+        case HostKey::step:
+            if (down) {
+                transport_.step();
+            }
+            return;
+        case HostKey::fast_forward:
+            if (!key.repeat) {
+                transport_.hold_fast_forward(down);
+            }
+            return;
+        case HostKey::seek_back:
+        case HostKey::seek_forward:
+        case HostKey::previous_part:
+        case HostKey::next_part:
+            if (fresh) {
+                transport_.ask_seek(seek_of(what));
+            }
+            return;
+    }
+}
+
+bool Viewer::pump(int timeout_ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        do {
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        window_.redraw();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    on_key(e.key);
+                    break;
+                default:
+                    break;
+            }
+        } while (SDL_PollEvent(&e));
+    }
+    if (const std::string title = ended_ ? kEndedTitle : transport_.title(); title != title_) {
+        title_ = title;
+        window_.set_title(title);
+    }
+    show_place();
+    const ShownFrame shown = window_.show_newest();
+    if (shown.fresh) {
+        journal_.note_frame(shown.number, shown.hash);
+    }
+    return !quit_;
+}
+
+RunPlace Viewer::place() const {
+    const pc::Machine& mach = pc::m();
+    RunPlace place;
+    place.frame = std::max<int64_t>(0, mach.clock.last_frame.load());
+    const int32_t count = std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts);
+    place.part = count - 1;
+    if (count > 0) {
+        const pc::ProgramStart& start = mach.program_starts.starts[count - 1];
+        place.part_file = std::string(start.name, strnlen(start.name, sizeof start.name));
+    }
+    place.parts = count;
+    if (surveyed_) {
+        place.parts = std::max(count, static_cast<int32_t>(surveyed_->chapters.size()));
+        place.end_frame = surveyed_->last_frame;
+        for (const Chapter& c : surveyed_->chapters) {
+            place.part_frames.push_back(c.frame);
+        }
+    }
+    place.recording = captures_.recording() || run_.outputs.recording;
+    return place;
+}
+
+// The keys' help when asked for; else where the run is, held by Alt+O or for a while after a
+// seek or a new part.
+void Viewer::show_place() {
+    if (!surveyed_ && survey_.running()) {
+        surveyed_ = survey_.result(false);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const int32_t starts = pc::m().program_starts.count.load();
+    if (starts != starts_seen_) {
+        starts_seen_ = starts;
+        display_until_ = now + kDisplayAfterChange;
+    }
+    if (help_) {
+        window_.set_overlay(help_lines());
+    } else if (display_held_ || now < display_until_) {
+        window_.set_overlay(on_screen_display(place()));
+    } else {
+        window_.set_overlay({});
+    }
+}
+
+// Inside Xlib, on the window's thread: nothing of the display may be touched any more. The
+// recordings are closed whole, the program ends, and so does pcrun.
+void Viewer::lose_display() {
+    std::fprintf(stderr, "pcrun: the display went away: the run ends\n");
+    watch_.stop();
+    captures_.stop_all();
+    if (run_.outputs.recording) {
+        const std::string error = recorder_finish(run_.outputs.recorder);
+        if (!error.empty()) {
+            std::fprintf(stderr, "pcrun: %s\n", error.c_str());
+        }
+    }
+    run_.program.stop();
+    std::fflush(stderr);
+    _exit(kExitDisplayLost);
+}
+
+// Before a seek: a recording taken from the window stops, whole, and says so.
+void Viewer::stop_recordings_for_seek() {
+    captures_.stop_all();
+    Outputs& outputs = run_.outputs;
+    if (!outputs.recording) {
+        return;
+    }
+    const std::string error = recorder_finish(outputs.recorder);
+    outputs.recording = false;
+    std::fprintf(stderr, "pcrun: seeking: the recording stopped%s%s\n", error.empty() ? "" : ": ",
+                 error.c_str());
+    notices_.post("Recording stopped for the seek");
+}
+
+Viewer::FrameFigures Viewer::frame_figures() const {
+    const pc::Machine& mach = pc::m();
+    return {earlier_machines_.published + mach.frames.written.load() - live_from_,
+            earlier_machines_.missed + mach.clock.frames_missed.load()};
+}
+
+// The replay runs on a thread of its own while the window goes on: it shows the picture it
+// has with "Seeking", takes more seeks (they add up), full screen and quit, and passes nothing
+// to the machine, which is being replaced.
+ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer_waits) {
+    Replay replay;
+    const std::string error = replay.start(run_.spec, run_.program, journal_, target, answer_waits);
+    if (!error.empty()) {
+        return {Replayed::failed, error};
+    }
+    std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
+    Replayed how = Replayed::failed;
+    std::thread replaying([&] {
+        how = replay.wait(run_.program, [&] {
+            const int signal = signals_.caught();
+            return signal != 0 ? signal : abandoned.load() ? kAbandonedReplay : 0;
+        });
+        done.store(true);
+    });
+    notices_.post("Seeking");
+    while (!done.load()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kSeekingPumpMs)) {
+            do {
+                if (e.type == SDL_QUIT) {
+                    quit_ = true;
+                } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+                    const HostKey what = host_key(e.key.keysym.scancode, e.key.keysym.sym,
+                                                  e.key.keysym.mod, true, false);
+                    if (what == HostKey::quit) {
+                        quit_ = true;
+                    } else if (what == HostKey::fullscreen) {
+                        window_.toggle_fullscreen();
+                    } else if (seek_of(what) != Seek::none) {
+                        transport_.ask_seek(seek_of(what));
+                    }
+                } else if (e.type == SDL_WINDOWEVENT) {
+                    window_.redraw();
+                }
+            } while (SDL_PollEvent(&e));
+        }
+        abandoned.store(quit_);
+        if (notices_.due()) {
+            window_.redraw();
+        }
+    }
+    replaying.join();
+    if (how == Replayed::reached) {
+        journal_.add_answers(pc::replay_answers());
+    }
+    return {how, {}};
+}
+
+// Every thread that reads the machine is held while the core replaces it.
+Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
+    earlier_machines_ = frame_figures();
+    stop_recordings_for_seek();
+    watch_.stop();
+    audio_.hold(true);
+    const ReplayOutcome outcome = replay_while_showing(target, answer_waits);
+    live_from_ = pc::machine() != nullptr ? pc::m().frames.written.load() : 0;
+    if (outcome.how == Replayed::reached) {
+        pc::turn_to_real_time();
+        transport_.apply_to_clock();
+    } else if (!outcome.error.empty()) {
+        std::fprintf(stderr, "pcrun: the replay failed: %s\n", outcome.error.c_str());
+    }
+    if (pc::machine() != nullptr) {
+        watch_.start();
+        audio_.hold(false);
+    }
+    return outcome.how;
+}
+
+// After a replay: the picture at the target must be the one the live run showed there.
+void Viewer::check_replay(int64_t frame) {
+    const pc::FrameRing& ring = pc::m().frames;
+    auto shown = std::make_unique<pc::FrameSlot>();
+    const int64_t written = ring.written.load();
+    const std::optional<uint64_t> live = journal_.frame_hash(frame);
+    if (frame == 0 || written == 0 || !live ||
+        !pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown) ||
+        shown->number != frame || frame_hash(*shown) == *live) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "pcrun: the replay shows frame %lld unlike the live run did; going on live\n",
+                 static_cast<long long>(frame));
+    notices_.post("The replay differs from the live run here");
+}
+
+void Viewer::announce_seek(int64_t began) {
+    const int64_t frame = pc::m().clock.last_frame.load();
+    check_replay(frame);
+    const std::string place = seek_place_text(frame);
+    notices_.post(place);
+    display_until_ = std::chrono::steady_clock::now() + kDisplayAfterChange;
+    if (run_.options.stats) {
+        std::fprintf(stderr, "pcrun: seek to %s in %.1f ms\n", place.c_str(),
+                     static_cast<double>(host_ns() - began) / pc::kNsPerMillisecond);
+    }
+}
+
+void Viewer::seek(const SeekRequest& how) {
+    const int64_t began = host_ns();
+    const pc::Machine& mach = pc::m();
+    const int64_t live_frame = mach.clock.last_frame.load();
+    SeekTarget target =
+        seek_target(how, live_frame, mach.program_starts.starts,
+                    std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts));
+    // Past an end the run has shown already: said at once, and nothing moves.
+    if (end_frame_ >= 0 && target.frame > end_frame_) {
+        notices_.post("Nothing there: the run ends at " + frame_time_text(end_frame_));
+        return;
+    }
+    Replayed done = replay(target, false);
+    if (quit_) {
+        return;  // quit always wins: no way back to where the run was
+    }
+    const bool no_start = done == Replayed::reached && target.start_index >= 0 &&
+                          pc::m().program_starts.count.load() <= target.start_index;
+    if (done == Replayed::run_ended || no_start) {
+        if (done == Replayed::run_ended) {
+            end_frame_ = pc::m().clock.last_frame.load();
+        }
+        // Nothing there (past the end, no next part): back to where the run was.
+        notices_.post("Nothing there: the run ends before");
+        target = {live_frame, -1, 0};
+        done = replay(target, false);
+    }
+    // A seek may land on the program's end (the held last screen), or leave it.
+    ended_ = !run_.program.running();
+    if (ended_) {
+        key_pressed_ = false;
+    }
+    if (done == Replayed::failed) {
+        std::fprintf(stderr, "pcrun: the seek failed\n");
+        return;
+    }
+    announce_seek(began);
+}
+
+// Until the program ends and then, its last screen held, until a key that is not the viewer's,
+// Ctrl+F9 or closing the window; on the way, the viewer quits, a signal or the time limit. On
+// the last screen the exit code stays the program's, and seeks, pause and a step still work.
+RunResult Viewer::run() {
+    RunResult result;
+    if (run_.first_frame > 0) {
+        const int64_t began = host_ns();
+        if (replay({run_.first_frame, -1, 0}, true) == Replayed::reached) {
+            announce_seek(began);
+            if (run_.outputs.settings) {
+                recorder_start(run_.outputs.recorder, *run_.outputs.settings);
+                run_.outputs.recording = true;
+            }
+        } else {
+            std::fprintf(stderr, "pcrun: the start at frame %lld failed\n",
+                         static_cast<long long>(run_.first_frame));
+        }
+    }
+    for (;;) {
+        if (!ended_ && !run_.program.running()) {
+            ended_ = true;
+            key_pressed_ = false;
+            end_frame_ = pc::m().clock.last_frame.load();
+        }
+        if (!ended_ && run_.program.poll().has_value()) {
+            continue;
+        }
+        const bool keep = pump(ended_ ? kLastScreenPumpMs : pump_timeout_ms());
+        const SeekRequest asked = transport_.take_seek();
+        if (asked.kind != SeekKind::none && keep) {
+            seek(asked);
+            continue;
+        }
+        if (ended_) {
+            if (!keep || key_pressed_ || signals_.caught() != 0) {
+                result.end = *run_.program.poll();
+                break;
+            }
+            continue;
+        }
+        const int64_t limit = pc::m().config.max_machine_ns;
+        const bool over_time = limit > 0 && pc::now_ns() >= limit;
+        result.signal = signals_.caught();
+        if (!keep || result.signal != 0 || over_time || pc::m().clock.stop.load()) {
+            result.time_limit = over_time || pc::m().clock.stop.load();
+            result.quit = !keep;
+            result.end = run_.program.stop();
+            break;
+        }
+    }
+    watch_.stop();
+    return result;
+}
+
+}  // namespace host
