@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole show in a window under Xvfb: CPU use of the whole process tree as a share of one
-# core, pcrun's resident memory, and pcrun's own figures (frames missed, audio underruns and
-# latency).
+# core, pcrun's resident memory, and pcrun's own figures: frames missed, audio underruns, how
+# late the device plays the samples against their machine time, and the music against the
+# picture (each callback, the machine time of the sample heard then against the retrace time of
+# the newest frame published, the one the window shows).
 # usage: bench/window_show.sh [BUILD_DIR] [window|fullscreen] [dummy|pulse] [SCRATCH_PARENT]
 #   window      a 960x720 window on a 1280x1024 screen
 #   fullscreen  full screen on a 1920x1080 screen

@@ -8,26 +8,39 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/retrace_times.h"
 #include "pc/sound_output.h"
 
 namespace host {
 namespace {
 constexpr int kDeviceRate = 48000;
-// 5 ms a period keeps the sound within 30 ms of the mixer; a whole number of milliseconds,
-// because SDL's dummy driver sleeps whole milliseconds a period and would drain faster than
-// real time otherwise.
+// 5 ms a period: the device's own latency, which the samples due are picked ahead by; a whole
+// number of milliseconds, because SDL's dummy driver sleeps whole milliseconds a period and
+// would drain faster than real time otherwise.
 constexpr int kDevicePeriodFrames = 240;
 constexpr pc::SoundReader kReader = pc::SoundReader::device;
 
-SDL_AudioFormat sdl_format(const pc::SoundFormat& f) {
-    return f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+int64_t card_frame_bytes(const pc::SoundFormat& f) {
+    return static_cast<int64_t>(f.channels) * f.bits / 8;
 }
 
 constexpr int kStepEdgeBytes = 48 * 2 * 2;  // a millisecond of 16-bit stereo at 48 kHz
+constexpr double kMusicAgainstPictureFractions[3] = {0.01, 0.5, 0.99};
 }  // namespace
 
 int AudioDevice::device_frame_bytes() const {
     return have_.channels * static_cast<int>(SDL_AUDIO_BITSIZE(have_.format)) / 8;
+}
+
+// What SDL reports of the device's buffer: the first sample handed now is heard that much later.
+int64_t AudioDevice::device_latency_ns() const {
+    return static_cast<int64_t>(have_.samples) * pc::kNsPerSecond / have_.freq;
+}
+
+// Device frames (16-bit stereo, as opened) from the stream into out; returns bytes.
+int AudioDevice::stream_get(Uint8* out, int len) {
+    return stream_.get(reinterpret_cast<int16_t*>(out), len / device_frame_bytes()) *
+           device_frame_bytes();
 }
 
 // Pause and fast-forward: the sound fades out over one period and stays silent until real time
@@ -47,7 +60,7 @@ void AudioDevice::ramp(Uint8* out, int len, bool up) const {
 
 size_t AudioDevice::take(uint8_t* out, size_t max) {
     const size_t n = pc::sound_output_take(kReader, out, max);
-    taken_ += n;
+    taken_ += static_cast<int64_t>(n);
     return n;
 }
 
@@ -58,14 +71,15 @@ bool AudioDevice::quiet_away_from_real_time(Uint8* out, int len) {
         return false;
     }
     if (!quiet_ && playing_) {
-        ramp(out, SDL_AudioStreamGet(stream_, out, len), false);
+        ramp(out, stream_get(out, len), false);
     } else if (rate == 0 && quiet_) {
-        // Paused: a frame stepped on plays its sound, softened at both ends.
-        const size_t n = take(chunk_.data(), chunk_.size());
-        if (n > 0) {
-            SDL_AudioStreamPut(stream_, chunk_.data(), static_cast<int>(n));
-        }
-        const int got = SDL_AudioStreamGet(stream_, out, len);
+        // Paused: a frame stepped on plays its sound, softened at both ends; the mixer's lead
+        // beyond it waits for the next step.
+        const int64_t due = pc::sound_output_byte_at(pc::now_ns()) - taken_;
+        const size_t n =
+            due > 0 ? take(chunk_.data(), std::min(chunk_.size(), static_cast<size_t>(due))) : 0;
+        stream_.put(chunk_.data(), n);
+        const int got = stream_get(out, len);
         if (got > 0) {
             const int edge = std::min(got / 2, kStepEdgeBytes);
             ramp(out, edge, true);
@@ -73,7 +87,7 @@ bool AudioDevice::quiet_away_from_real_time(Uint8* out, int len) {
         }
     }
     if (rate > pc::kRealTimeRate) {
-        SDL_AudioStreamClear(stream_);
+        stream_.clear();
         while (take(chunk_.data(), chunk_.size()) > 0) {
         }
     }
@@ -84,10 +98,9 @@ bool AudioDevice::quiet_away_from_real_time(Uint8* out, int len) {
 
 // Drops device frames from the stream, oldest first.
 void AudioDevice::discard(int frames) {
-    const int bytes = frames * device_frame_bytes();
-    for (int left = bytes; left > 0;) {
-        const int got = SDL_AudioStreamGet(stream_, chunk_.data(),
-                                           std::min(left, static_cast<int>(chunk_.size())));
+    for (int left = frames; left > 0;) {
+        const int want = std::min(left, static_cast<int>(chunk_.size()) / device_frame_bytes());
+        const int got = stream_.get(reinterpret_cast<int16_t*>(chunk_.data()), want);
         if (got <= 0) {
             break;
         }
@@ -96,32 +109,53 @@ void AudioDevice::discard(int frames) {
     dropped_ += frames;
 }
 
-// Starting (or starting again after an underrun): what piled up while the device was not
-// asking is dropped, so the sound keeps up with the picture.
-void AudioDevice::catch_up(const pc::SoundFormat& format) {
-    const size_t frame_bytes = static_cast<size_t>(format.channels) * format.bits / 8;
-    const size_t keep =
-        frame_bytes * format.rate * static_cast<size_t>(audio_prebuffer(pacing_)) / have_.freq;
-    size_t waiting = pc::sound_output_available(kReader);
-    while (waiting > keep) {
-        const size_t n = take(
-            chunk_.data(), std::min(chunk_.size(), (waiting - keep) / frame_bytes * frame_bytes));
-        waiting -= n;
-        if (n == 0 || waiting - keep < frame_bytes) {
-            break;
-        }
-    }
+// The ring byte of the next sample the stream hands out: what the reader took, less what the
+// stream still holds.
+int64_t AudioDevice::stream_head_byte(const pc::SoundFormat& format) const {
+    return taken_ - std::llround(stream_.pending()) * card_frame_bytes(format);
 }
 
-// From the mixer to the device: the newest sample's machine time is when the mixer wrote it;
-// the oldest sample handed now starts to play one period from now.
-void AudioDevice::note_latency(const pc::SoundFormat& format, int waiting) {
-    const int64_t card_frames =
-        static_cast<int64_t>(taken_ / (static_cast<uint64_t>(format.channels) * format.bits / 8));
-    const int64_t newest_ns =
-        pc::m().sound.start_ns + card_frames * pc::kNsPerSecond / static_cast<int64_t>(format.rate);
-    const double behind_ms = static_cast<double>(pc::now_ns() - newest_ns) / pc::kNsPerMillisecond;
-    latency_add(latency_, behind_ms + 1000.0 * (waiting + have_.samples) / have_.freq);
+// Starting (or starting again after an underrun): the stream begins with the sample due at
+// heard_ns, what is older is dropped and what is not there yet is silence. False while the
+// ring has not got a period beyond it yet.
+bool AudioDevice::start_at(const pc::SoundFormat& format, int64_t heard_ns, int len) {
+    const int64_t block = card_frame_bytes(format);
+    const int64_t first = pc::sound_output_byte_at(heard_ns);
+    const int64_t period =
+        static_cast<int64_t>(len / device_frame_bytes()) * format.rate / have_.freq * block;
+    const auto written = static_cast<int64_t>(pc::m().sound.written.load());
+    if (written < first + period) {
+        return false;
+    }
+    stream_.clear();
+    while (taken_ < first) {
+        if (take(chunk_.data(), std::min(chunk_.size(), static_cast<size_t>(first - taken_))) ==
+            0) {
+            return false;
+        }
+    }
+    stream_.put_silence((taken_ - first) / block);
+    hold_ = 0;
+    audio_restart(pacing_);
+    return true;
+}
+
+// How late the stream's next sample, heard at heard_ns, plays against its machine time.
+int64_t AudioDevice::late_ns(const pc::SoundFormat& format, int64_t heard_ns) const {
+    return heard_ns - pc::sound_output_time_of(stream_head_byte(format));
+}
+
+// For the report: how late the samples are heard, and the music heard now against the picture
+// shown now (the newest frame published, which the window shows at its next refresh).
+void AudioDevice::note_latency(const pc::SoundFormat& format, int64_t now, int64_t heard_ns) {
+    const int64_t late = late_ns(format, heard_ns);
+    latency_add(latency_, static_cast<double>(late) / pc::kNsPerMillisecond);
+    const int64_t frame = pc::m().clock.last_frame.load();
+    if (frame >= 0) {
+        latency_add(
+            music_against_picture_,
+            static_cast<double>(now - late - pc::retrace_time_ns(frame)) / pc::kNsPerMillisecond);
+    }
 }
 
 void AudioDevice::callback(void* self, Uint8* out, int len) {
@@ -147,61 +181,56 @@ void AudioDevice::fill(Uint8* out, int len) {
     if (format.rate == 0) {
         return;
     }
-    if (stream_ == nullptr || format.rate != stream_format_.rate ||
-        format.channels != stream_format_.channels || format.bits != stream_format_.bits) {
-        if (stream_ != nullptr) {
-            SDL_FreeAudioStream(stream_);
-        }
-        stream_ =
-            SDL_NewAudioStream(sdl_format(format), format.channels, static_cast<int>(format.rate),
-                               have_.format, have_.channels, have_.freq);
-        stream_format_ = format;
+    const pc::SoundFormat& was = stream_.format();
+    if (!stream_ready_ || format.rate != was.rate || format.channels != was.channels ||
+        format.bits != was.bits) {
+        stream_.reset(format, have_.freq);
+        stream_ready_ = true;
         playing_ = false;
-        if (stream_ == nullptr) {
-            return;
-        }
     }
     if (quiet_away_from_real_time(out, len)) {
         return;
     }
+    const int64_t now = pc::now_ns();
     if (!playing_) {
-        catch_up(format);
-    }
-    const size_t n = take(chunk_.data(), chunk_.size());
-    if (n > 0) {
-        SDL_AudioStreamPut(stream_, chunk_.data(), static_cast<int>(n));
-    }
-    int waiting = SDL_AudioStreamAvailable(stream_) / device_frame_bytes();
-    if (!playing_) {
-        if (waiting < audio_prebuffer(pacing_)) {
+        if (!start_at(format, now + device_latency_ns(), len)) {
             return;
         }
         playing_ = true;
-    } else if (const int surplus = audio_surplus(pacing_, waiting); surplus > 0) {
-        discard(surplus);
-        waiting -= surplus;
     }
-    // Once the music has ended the newest sample only grows older: nothing to measure.
-    if (!pc::m().sound.ended.load()) {
-        note_latency(format, waiting);
+    stream_.put(chunk_.data(), take(chunk_.data(), chunk_.size()));
+    const int64_t heard_ns = now + device_latency_ns();
+    // Silence still to hold plays before the stream's next sample, which is heard that late.
+    // Once the music has ended what is left just plays out, and there is nothing to measure.
+    const bool ended = pc::m().sound.ended.load() != 0;
+    const int skew =
+        static_cast<int>(late_ns(format, heard_ns) * have_.freq / pc::kNsPerSecond) + hold_;
+    const int correction = ended ? 0 : audio_correction(pacing_, skew);
+    if (correction > 0) {
+        discard(correction);
     }
-    const int got = SDL_AudioStreamGet(stream_, out, len);
+    hold_ += std::max(0, -correction);
+    const int hold_frames = std::min(hold_, len / device_frame_bytes());
+    hold_ -= hold_frames;
+    const int hold = hold_frames * device_frame_bytes();
+    if (!ended) {
+        note_latency(format, now, heard_ns + hold_frames * pc::kNsPerSecond / have_.freq);
+    }
+    const int got = hold + stream_get(out + hold, len - hold);
     if (quiet_) {
         ramp(out, got, true);
         quiet_ = false;
     }
-    if (got < len && !pc::m().sound.ended.load()) {
+    if (got < len && !ended) {
         underruns_.fetch_add(1);
-        audio_underrun(pacing_, (len - got) / device_frame_bytes());
         playing_ = false;
     }
 }
 
-// The reader joins the sound where the machine has got to; what was written before it counts
-// for the latency as taken.
+// The reader joins the sound at the sample of the current machine time.
 void AudioDevice::attach_reader() {
     pc::sound_output_attach(kReader);
-    taken_ = pc::m().sound.written.load();
+    taken_ = static_cast<int64_t>(pc::m().sound.consumed[static_cast<int>(kReader)].load());
 }
 
 std::string AudioDevice::open() {
@@ -232,10 +261,7 @@ void AudioDevice::close() {
         device_ = 0;
         pc::sound_output_detach(kReader);
     }
-    if (stream_ != nullptr) {
-        SDL_FreeAudioStream(stream_);
-        stream_ = nullptr;
-    }
+    stream_ready_ = false;
 }
 
 void AudioDevice::hold(bool held) {
@@ -243,9 +269,7 @@ void AudioDevice::hold(bool held) {
         return;
     }
     SDL_LockAudioDevice(device_);
-    if (stream_ != nullptr) {
-        SDL_AudioStreamClear(stream_);
-    }
+    stream_.clear();
     playing_ = false;
     // A seek replaces the machine while the device is held: the reader leaves the old one and
     // joins the new one at the sound of the target.
@@ -266,6 +290,10 @@ AudioFigures AudioDevice::figures() {
     figures.underruns = underruns_.load();
     figures.latency_p50_ms = latency_percentile(latency_, 0.5);
     figures.latency_p99_ms = latency_percentile(latency_, 0.99);
+    for (int i = 0; i < 3; ++i) {
+        figures.music_against_picture_ms[i] =
+            latency_percentile(music_against_picture_, kMusicAgainstPictureFractions[i]);
+    }
     figures.dropped_ms =
         have_.freq == 0 ? 0.0 : 1000.0 * static_cast<double>(dropped_) / have_.freq;
     if (device_ != 0) {

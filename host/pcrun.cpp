@@ -306,8 +306,11 @@ void print_stats(Viewer* viewer) {
         const host::AudioFigures audio = viewer->audio_figures();
         std::fprintf(stderr,
                      ", %d audio underruns, audio latency %.1f ms median and %.1f ms at the 99th "
-                     "percentile, %.0f ms of sound dropped",
-                     audio.underruns, audio.latency_p50_ms, audio.latency_p99_ms, audio.dropped_ms);
+                     "percentile, %.0f ms of sound dropped, music against the picture %+.1f / "
+                     "%+.1f / %+.1f ms at the 1st / 50th / 99th percentiles",
+                     audio.underruns, audio.latency_p50_ms, audio.latency_p99_ms, audio.dropped_ms,
+                     audio.music_against_picture_ms[0], audio.music_against_picture_ms[1],
+                     audio.music_against_picture_ms[2]);
     }
     std::fputc('\n', stderr);
 }

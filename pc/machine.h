@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 13;
+inline constexpr uint32_t kMachineVersion = 14;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -175,7 +175,12 @@ inline constexpr int kSoundReaders = 5;
 
 struct SoundRing {
     SoundFormat format;
-    int64_t start_ns = 0;                                // machine time of the first sample
+    int64_t start_ns = 0;  // machine time of the first sample
+    // The stamp of the samples: byte origin_byte holds sample frame origin_frame of the machine's
+    // sample clock (pc/sound_output.h), and the bytes after it the frames after it. A drop moves
+    // origin_byte back, so what follows keeps its time.
+    std::atomic<int64_t> origin_byte{0};
+    std::atomic<int64_t> origin_frame{0};
     std::atomic<uint64_t> written{0};                    // bytes
     std::atomic<uint64_t> consumed[kSoundReaders] = {};  // bytes, per reader
     std::atomic<uint8_t> reading[kSoundReaders] = {};    // the reader is attached

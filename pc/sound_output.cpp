@@ -9,8 +9,16 @@
 
 namespace pc {
 namespace {
+// A reader joins at most this far behind the newest sample: the ring's bytes there are still
+// whole, and far more than the card fills ahead.
+constexpr int64_t kMostRewindBytes = kSoundRingBytes / 4;
+
 int index_of(SoundReader reader) {
     return static_cast<int>(reader);
+}
+
+int64_t frame_bytes(const SoundFormat& f) {
+    return static_cast<int64_t>(f.channels) * f.bits / 8;
 }
 
 // Bytes the slowest attached reader has still to take; nothing holds the ring without readers.
@@ -29,11 +37,15 @@ int64_t sound_frames_at(uint32_t rate, int64_t time_ns) {
     return static_cast<int64_t>(static_cast<__int128>(time_ns) * rate / kNsPerSecond);
 }
 
-void sound_output_start(const SoundFormat& format) {
+int64_t sound_output_start(const SoundFormat& format) {
     SoundRing& ring = m().sound;
     ring.start_ns = now_ns();
+    const int64_t start_frame = sound_frames_at(format.rate, ring.start_ns);
+    ring.origin_byte.store(static_cast<int64_t>(ring.written.load()));
+    ring.origin_frame.store(start_frame);
     ring.format = format;
     signal_wake(ring.wake);
+    return start_frame;
 }
 
 void sound_output_write(const uint8_t* bytes, size_t count) {
@@ -44,6 +56,7 @@ void sound_output_write(const uint8_t* bytes, size_t count) {
         const size_t space = kSoundRingBytes - backlog(ring, written);
         if (space == 0) {
             if (!in_virtual_time()) {
+                ring.origin_byte.fetch_sub(static_cast<int64_t>(count));
                 return;
             }
             if (run_stopping()) {
@@ -81,10 +94,30 @@ void sound_output_set_device(bool present) {
     m().config.audio_device = present ? 1 : 0;
 }
 
+int64_t sound_output_byte_at(int64_t time_ns) {
+    const SoundRing& ring = m().sound;
+    return ring.origin_byte.load() +
+           (sound_frames_at(ring.format.rate, time_ns) - ring.origin_frame.load()) *
+               frame_bytes(ring.format);
+}
+
+int64_t sound_output_time_of(int64_t byte) {
+    const SoundRing& ring = m().sound;
+    const int64_t frame =
+        ring.origin_frame.load() + (byte - ring.origin_byte.load()) / frame_bytes(ring.format);
+    return static_cast<int64_t>(static_cast<__int128>(frame) * kNsPerSecond / ring.format.rate);
+}
+
 void sound_output_attach(SoundReader reader) {
     SoundRing& ring = m().sound;
     const int r = index_of(reader);
-    ring.consumed[r].store(ring.written.load());
+    // In real time the card's buffer is filled ahead of the clock: the reader starts at now.
+    const auto written = static_cast<int64_t>(ring.written.load());
+    int64_t from = written;
+    if (ring.format.rate != 0) {
+        from = std::clamp(sound_output_byte_at(now_ns()), written - kMostRewindBytes, written);
+    }
+    ring.consumed[r].store(static_cast<uint64_t>(std::max<int64_t>(from, 0)));
     ring.reading[r].store(1);
 }
 

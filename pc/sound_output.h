@@ -13,8 +13,9 @@ namespace pc {
 // output, its recorders and the video's sound.
 int64_t sound_frames_at(uint32_t rate, int64_t time_ns);
 
-// The card starts playing in this format at the current machine time.
-void sound_output_start(const SoundFormat& format);
+// The card starts playing in this format at the current machine time; returns that time's
+// frame of the sample clock, which the first sample written after it stands for.
+int64_t sound_output_start(const SoundFormat& format);
 // Appends samples. Headless, waits while a reader is a ring behind (nothing is lost); in
 // real time a ring that nobody drains drops what does not fit.
 void sound_output_write(const uint8_t* bytes, size_t count);
@@ -25,8 +26,15 @@ void sound_output_stop();
 bool sound_output_has_device();
 void sound_output_set_device(bool present);
 
-// Consumer side. Each reader has its own read position, from the moment it attaches; the
-// ring keeps what the slowest attached reader has not taken yet.
+// Where the samples stand in machine time, by their stamp: the ring byte that holds the sample
+// of time_ns (it may not be written yet), and the machine time of the sample at a ring byte.
+// Only while the card's output has a format.
+int64_t sound_output_byte_at(int64_t time_ns);
+int64_t sound_output_time_of(int64_t byte);
+
+// Consumer side. Each reader has its own read position, from the moment it attaches: the
+// sample of the current machine time, or the newest written when the card has not got that
+// far (headless). The ring keeps what the slowest attached reader has not taken yet.
 void sound_output_attach(SoundReader reader);
 void sound_output_detach(SoundReader reader);
 size_t sound_output_available(SoundReader reader);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/clock.h"
+#include "pc/machine.h"
 #include "pc/sound_output.h"
 
 namespace soundkit {
@@ -19,6 +20,7 @@ struct Output {
     uint8_t* buffer = nullptr;
     uint32_t buffer_bytes = 0;
     uint32_t position = 0;
+    uint32_t buffer_frames = 0;
 };
 
 Output g_output;
@@ -39,22 +41,23 @@ void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer
     g_output.buffer = buffer;
     // Whole frames only, so a frame never straddles the ring's end.
     g_output.buffer_bytes = buffer_bytes - buffer_bytes % frame_bytes(format);
-    g_output.start_frame = pc::sound_frames_at(format.rate, pc::now_ns());
+    g_output.buffer_frames = g_output.buffer_bytes / frame_bytes(format);
+    g_output.start_frame = pc::sound_output_start(format);
     g_output.running = true;
-    pc::sound_output_start(format);
 }
 
 const pc::SoundFormat& OutputFormat() {
     return g_output.format;
 }
 
-uint32_t OutputFramesDue(int64_t time_ns) {
+uint32_t OutputFramesToFill(int64_t tick_ns) {
     if (!g_output.running) {
         return 0;
     }
-    const int64_t due = pc::sound_frames_at(g_output.format.rate, time_ns) - g_output.start_frame -
-                        static_cast<int64_t>(g_output.frames_played);
-    return due > 0 ? static_cast<uint32_t>(due) : 0;
+    const int64_t ahead = pc::in_virtual_time() ? 0 : g_output.buffer_frames;
+    const int64_t fill = pc::sound_frames_at(g_output.format.rate, tick_ns) + ahead -
+                         g_output.start_frame - static_cast<int64_t>(g_output.frames_played);
+    return fill > 0 ? static_cast<uint32_t>(fill) : 0;
 }
 
 void OutputPlay(uint32_t frames, OutputFill fill) {

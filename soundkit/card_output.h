@@ -19,8 +19,12 @@ bool OutputAvailable();
 // (the mixer's DMA buffer), used as a ring.
 void OutputStart(const pc::SoundFormat& format, uint8_t* buffer, uint32_t buffer_bytes);
 const pc::SoundFormat& OutputFormat();
-// Frames the card has played by time_ns beyond those already handed to it.
-uint32_t OutputFramesDue(int64_t time_ns);
+// Frames the tick due at tick_ns fills: what the card has played by then beyond those already
+// handed to it. In real time the card plays from its buffer on its
+// own, whatever the program in front does with interrupts, so the mixer keeps the whole buffer
+// filled ahead of the clock: ticks held back until a program's STI never leave it empty.
+// Headless the clock waits for the ticks: each fills just what the card has played.
+uint32_t OutputFramesToFill(int64_t tick_ns);
 // The next frames, filled into the buffer and handed to the card.
 void OutputPlay(uint32_t frames, OutputFill fill);
 void OutputStop();

@@ -150,7 +150,7 @@ void StopModule() {
 }
 
 void PlayerTick() {
-    const uint32_t frames = OutputFramesDue(TimerTickTime());
+    const uint32_t frames = OutputFramesToFill(TimerTickTime());
     if (frames > 0) {
         OutputPlay(frames, fill_tick);
     }

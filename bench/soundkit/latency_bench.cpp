@@ -3,7 +3,8 @@
 // Enter is pressed every three seconds, which answers the setup program's questions and is
 // ignored by the parts. The loader plays into the machine's sound ring; the host's audio device
 // drains it. Sampled every millisecond, the ring's backlog is the wait from the mixer to the audio
-// callback; the callback itself measures the whole way to the device.
+// callback, the card's buffer that the mixer fills ahead of the clock included; the callback
+// itself measures how late the device plays the samples against their machine time.
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -2,66 +2,83 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 constexpr int kRate = 48000;
 constexpr int kPeriod = 240;  // 5 ms
 constexpr int kCallbacksPerSecond = kRate / kPeriod;
+constexpr int kMs = kRate / 1000;
 
-// A device that drains 3% slower than the mixer fills: the surplus is dropped as it grows,
-// and what waits stays bounded: the drift of one second of windows above the margin.
-TEST(AudioPacing, ADeviceSlowerThanRealTimeIsKeptClose) {
+// A device whose clock runs off the host's: each callback the samples come `drift` frames later
+// (or earlier) against their machine time. The corrections keep the skew within a few
+// milliseconds, and what they take or hold is the drift itself.
+struct DriftCase {
+    double drift;  // frames per callback
+    const char* what;
+    const char* name;
+};
+
+class AudioPacingDrift : public ::testing::TestWithParam<DriftCase> {};
+
+TEST_P(AudioPacingDrift, IsCorrectedAndKeptClose) {
     host::AudioPacing pacing = host::make_audio_pacing(kRate, kPeriod);
-    double waiting = host::audio_prebuffer(pacing);
-    int dropped = 0;
+    double skew = 0;
+    double corrected = 0;
     double most = 0;
     for (int i = 0; i < 10 * kCallbacksPerSecond; ++i) {
-        waiting += kPeriod * 1.03;  // the mixer's share of one callback
-        const int surplus = host::audio_surplus(pacing, static_cast<int>(waiting));
-        waiting -= surplus;
-        dropped += surplus;
-        if (i > kCallbacksPerSecond) {
-            most = std::max(most, waiting);
-        }
-        waiting -= kPeriod;
+        skew += GetParam().drift;
+        const int correction = host::audio_correction(pacing, static_cast<int>(skew));
+        skew -= correction;  // dropped frames bring the samples earlier, held silence later
+        corrected += correction;
+        most = std::max(most, std::abs(skew));
     }
-    EXPECT_NEAR(dropped, 0.03 * 10 * kRate, 0.01 * 10 * kRate);
-    EXPECT_LT(most * 1000 / kRate, 50.0);
+    EXPECT_NEAR(corrected, GetParam().drift * 10 * kCallbacksPerSecond, 10 * kMs);
+    EXPECT_LT(most, 10 * kMs) << GetParam().what;
 }
 
-// A mixer held off now and then (a part that waits for the retrace with interrupts off)
-// comes in bursts: the dips of the last seconds are kept, nothing is dropped.
-TEST(AudioPacing, BurstsOfTheMixerAreNotTakenForSurplus) {
+INSTANTIATE_TEST_SUITE_P(
+    Devices, AudioPacingDrift,
+    ::testing::Values(DriftCase{0.03 * kPeriod, "a device 3% slower than real time (SDL's dummy)",
+                                "Slower"},
+                      DriftCase{-0.02 * kPeriod, "a device 2% faster", "Faster"}),
+    [](const ::testing::TestParamInfo<DriftCase>& info) { return info.param.name; });
+
+// Callbacks that come early and late about the samples' time are jitter, not skew: a few
+// milliseconds either way, or now and then three the host ran 60 ms late. Nothing is dropped
+// or held for them.
+TEST(AudioPacing, JitterOfTheCallbacksIsLeftAlone) {
     host::AudioPacing pacing = host::make_audio_pacing(kRate, kPeriod);
-    const int burst = 4 * kPeriod;  // 20 ms at once, every fourth callback
-    int waiting = host::audio_prebuffer(pacing);
-    int least = waiting;
-    int dropped_later = 0;
+    int corrected = 0;
     for (int i = 0; i < 10 * kCallbacksPerSecond; ++i) {
-        if (i % 4 == 0) {
-            waiting += burst;
+        int jitter = (i % 3 == 0 ? 6 : -3) * kMs;
+        if (i % 97 < 3) {
+            jitter = 60 * kMs;
         }
-        const int surplus = host::audio_surplus(pacing, waiting);
-        waiting -= surplus;
-        if (i > kCallbacksPerSecond) {
-            dropped_later += surplus;
-        }
-        least = std::min(least, waiting);
-        waiting -= kPeriod;
+        corrected += std::abs(host::audio_correction(pacing, jitter));
     }
-    EXPECT_GE(least, kPeriod) << "the device would have run dry";
-    EXPECT_EQ(dropped_later, 0) << "once settled, nothing more goes";
+    EXPECT_EQ(corrected, 0);
 }
 
-// A device that found too little raises the margin by what was missing.
-TEST(AudioPacing, AnUnderrunWidensTheMargin) {
+// A device found out of step (the window's median beyond the tolerance) is put back at once, and
+// a fresh start forgets what the window had seen.
+TEST(AudioPacing, AStepOutOfTimeIsCorrectedAtTheWindowsEnd) {
     host::AudioPacing pacing = host::make_audio_pacing(kRate, kPeriod);
-    const int before = host::audio_prebuffer(pacing);
-    host::audio_underrun(pacing, 100);
-    EXPECT_GE(host::audio_prebuffer(pacing), before + 100);
-    for (int i = 0; i < 100; ++i) {
-        host::audio_underrun(pacing, kPeriod);
+    int correction = 0;
+    int callbacks = 0;
+    while (correction == 0 && callbacks < kCallbacksPerSecond) {
+        correction = host::audio_correction(pacing, 8 * kMs);
+        ++callbacks;
     }
-    EXPECT_LE(pacing.margin, kRate * 40 / 1000) << "never more than 40 ms";
+    EXPECT_EQ(correction, 8 * kMs);
+    EXPECT_EQ(callbacks, pacing.window);
+    for (int i = 0; i < pacing.window - 1; ++i) {
+        host::audio_correction(pacing, 50 * kMs);
+    }
+    host::audio_restart(pacing);
+    for (int i = 0; i < pacing.window; ++i) {
+        EXPECT_EQ(host::audio_correction(pacing, 0), 0);
+    }
 }
 
 TEST(AudioPacing, PercentilesOfTheLatency) {
@@ -75,6 +92,18 @@ TEST(AudioPacing, PercentilesOfTheLatency) {
     host::latency_add(histogram, 10000.0);  // off the scale: counted in the last bin
     EXPECT_GT(host::latency_percentile(histogram, 1.0), 200.0);
     EXPECT_DOUBLE_EQ(host::latency_percentile(host::LatencyHistogram{}, 0.99), 0.0);
+}
+
+// The music against the picture leads or trails it: a histogram that starts below zero.
+TEST(AudioPacing, PercentilesBelowZero) {
+    host::LatencyHistogram histogram{-125.0};
+    for (int i = 0; i < 100; ++i) {
+        host::latency_add(histogram, i < 50 ? -12.0 : 7.5);
+    }
+    EXPECT_DOUBLE_EQ(host::latency_percentile(histogram, 0.01), -12.0);
+    EXPECT_DOUBLE_EQ(host::latency_percentile(histogram, 0.99), 7.5);
+    host::latency_add(histogram, -1000.0);
+    EXPECT_DOUBLE_EQ(host::latency_percentile(histogram, 0.0), -125.0);
 }
 
 }  // namespace
