@@ -58,6 +58,20 @@ std::vector<std::string> help_lines() {
             "Ctrl+F9            quit"};
 }
 
+bool is_hosts_modifier(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool is_modifier(SDL_Scancode key) {
     switch (key) {
         case SDL_SCANCODE_LCTRL:
@@ -132,6 +146,13 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
     if (sc.code == 0 || (key.repeat && release)) {
         return;
     }
+    // A release whose press the machine never had (the key of a host key, its modifier let
+    // go first) is the viewer's too.
+    const size_t at = static_cast<size_t>(key.keysym.scancode);
+    if (release && !passed_down_.test(at)) {
+        return;
+    }
+    passed_down_.set(at, !release);
     const int64_t now = pc::now_ns();
     // A key of the viewer's own replaces the road ahead a seek back left.
     if (journal_.take_new_road(now)) {
@@ -163,7 +184,12 @@ void Viewer::on_key(const SDL_KeyboardEvent& key) {
         host_key(key.keysym.scancode, key.keysym.sym, key.keysym.mod, down, transport_.hurrying());
     switch (what) {
         case HostKey::machine:
-            // A modifier alone is on its way to a host key (Alt+Left on the last screen).
+            // Alt and Ctrl are the viewer's own (every host key but Pause and F1 takes one, and
+            // no program of the show reads them): pressed on the way to a host key they would
+            // end the last screen, or replace the road ahead of a seek.
+            if (is_hosts_modifier(key.keysym.scancode)) {
+                return;
+            }
             key_pressed_ = key_pressed_ || (fresh && !is_modifier(key.keysym.scancode));
             pass_key(key, !down);
             return;
@@ -452,8 +478,7 @@ Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
     const ReplayOutcome outcome = replay_while_showing(target, answer_waits);
     live_from_ = pc::machine() != nullptr ? pc::m().frames.written.load() : 0;
     if (outcome.how == Replayed::reached) {
-        pc::turn_to_real_time();
-        transport_.apply_to_clock();
+        pc::turn_to_real_time(transport_.clock_rate_wanted());
         continue_frame_log();
     } else if (!outcome.error.empty()) {
         std::fprintf(stderr, "pcrun: the replay failed: %s\n", outcome.error.c_str());

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -79,17 +80,18 @@ class Viewer {
     RetraceWatch watch_;
     WindowCaptures captures_;
     std::string title_;
-    bool key_pressed_ = false;   // a key meant for the machine went down
-    bool quit_ = false;          // closed, or Ctrl+F9
-    bool ended_ = false;         // the program has ended: its last screen stays
-    bool help_ = false;          // the keys are shown over the picture
-    bool display_held_ = false;  // where the run is stays shown (Alt+O)
+    bool key_pressed_ = false;                    // a key meant for the machine went down
+    std::bitset<SDL_NUM_SCANCODES> passed_down_;  // keys whose press the machine has had
+    bool quit_ = false;                           // closed, or Ctrl+F9
+    bool ended_ = false;                          // the program has ended: its last screen stays
+    bool help_ = false;                           // the keys are shown over the picture
+    bool display_held_ = false;                   // where the run is stays shown (Alt+O)
     std::chrono::steady_clock::time_point display_until_;  // shown a while after a change
     int32_t starts_seen_ = 0;                              // program starts the display knows
-    FrameFigures earlier_machines_;  // what the machines before this one counted
-    int64_t live_from_ = 0;          // frames this machine published before it went live
+    FrameFigures earlier_machines_;             // what the machines before this one counted
+    int64_t live_from_ = 0;                     // frames this machine published before it went live
     std::unique_ptr<Recorder> log_after_seek_;  // the frame log, once a seek stopped the outputs
-    Survey survey_;                  // the straight run, for the show's length and its parts
+    Survey survey_;  // the straight run, for the show's length and its parts
     std::optional<RunSurvey> surveyed_;
     int64_t end_frame_ = -1;  // the run's last frame, once a run or a replay has shown it
     bool open_ = false;

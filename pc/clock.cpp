@@ -191,11 +191,11 @@ void wait_for_key_or(int64_t time_ns) {
     }
 }
 
-void turn_to_real_time() {
+void turn_to_real_time(int32_t eighths) {
     Machine& mach = m();
     const int64_t now = mach.clock.virtual_ns.load();
     mach.frames.reserved.store(mach.frames.written.load());
-    write_rate({now, host_monotonic_ns(), kRealTimeRate});
+    write_rate({now, host_monotonic_ns(), eighths});
     mach.clock.virtual_time.store(0);
     mach.replay.until_ns.store(kNoStopNs);
     signal_wake(mach.clock.moved);

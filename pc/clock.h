@@ -38,7 +38,7 @@ void step_clock_one_frame();
 
 // A replay in virtual time has reached its stop (pc/replay.h): from now on machine time
 // follows the host's clock, from where the replay stopped.
-void turn_to_real_time();
+void turn_to_real_time(int32_t eighths = kRealTimeRate);
 
 // Initialises the clock of a new machine (the owner calls it once).
 void start_clock();

@@ -40,6 +40,9 @@ DosResult dos_close(int handle);
 // survey that must leave the show directory as it was). Empty: none.
 std::string dos_write_dir();
 void set_dos_write_dir(const std::string& dir);
+// The programs this process starts leave no trace of their EXECs (KORVELTA_EXEC_LOG): a run
+// the host makes for itself (a survey) is not the run being studied.
+void stop_exec_trace();
 
 // Delete (function 41h) and rename (function 56h, the new name must not exist yet).
 DosResult dos_delete(const std::string& name);

@@ -26,6 +26,7 @@ namespace {
 constexpr uint16_t kCriticalErrorTermination = 0x0200;
 constexpr int64_t kWaitSliceNs = 20 * kNsPerMillisecond;
 constexpr int64_t kHeldOffPollNs = kNsPerMillisecond / 4;
+constexpr const char* kExecLogVariable = "KORVELTA_EXEC_LOG";
 
 std::vector<std::string> split_tail(const std::string& tail) {
     std::vector<std::string> words;
@@ -81,7 +82,7 @@ void wait_a_little() {
 // A trace of every EXEC of the run, for tests and for studying a show: one line per child,
 // "PROGRAM TAIL -> WORD", appended to the file KORVELTA_EXEC_LOG names.
 void trace_exec(const std::string& program, const std::string& tail, const DosResult& result) {
-    const char* path = std::getenv("KORVELTA_EXEC_LOG");
+    const char* path = std::getenv(kExecLogVariable);
     if (path == nullptr || *path == '\0') {
         return;
     }
@@ -145,6 +146,10 @@ DosResult run_child(const std::string& program, const std::string& tail) {
 }
 
 }  // namespace
+
+void stop_exec_trace() {
+    unsetenv(kExecLogVariable);
+}
 
 DosResult dos_exec(const std::string& program, const std::string& tail) {
     const DosResult result = run_child(program, tail);

@@ -83,6 +83,7 @@ bool read_all(int fd, void* to, size_t bytes) {
 [[noreturn]] void straight_run(const RunSpec& spec, const std::string& write_dir, int report) {
     std::freopen("/dev/null", "w", stdout);
     pc::set_dos_write_dir(write_dir);
+    pc::stop_exec_trace();
     pc::MachineConfig config = spec.machine;
     config.virtual_time = 1;
     config.window = 0;

@@ -84,8 +84,12 @@ SeekRequest Transport::take_seek() {
     return seek;
 }
 
+int32_t Transport::clock_rate_wanted() const {
+    return paused_ ? 0 : hurrying_ ? kFastForwardRate : running_rate();
+}
+
 void Transport::apply_to_clock() const {
-    pc::set_clock_rate(paused_ ? 0 : hurrying_ ? kFastForwardRate : running_rate());
+    pc::set_clock_rate(clock_rate_wanted());
 }
 
 std::string Transport::title() const {

@@ -46,8 +46,10 @@ class Transport {
     void ask_seek(Seek seek);
     // The seeks asked for since the last call, added up; kind none when they cancel out.
     SeekRequest take_seek();
-    // After a seek's replay: the clock of the new machine takes the transport's state.
+    // After a seek's replay: the clock of the new machine takes the transport's state, from the
+    // moment it runs in real time (a pause lets no machine time pass).
     void apply_to_clock() const;
+    int32_t clock_rate_wanted() const;
 
     bool paused() const { return paused_; }
     bool hurrying() const { return hurrying_; }

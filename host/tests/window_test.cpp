@@ -95,6 +95,12 @@ class WindowRun {
     WindowRun& operator=(const WindowRun&) = delete;
 
     bool key(const std::string& keys) const { return screen.key(window, keys); }
+    // The run is the test's to wait for from here on.
+    pid_t release() {
+        const pid_t run = run_;
+        run_ = -1;
+        return run;
+    }
     bool paused() const { return title_holds("paused"); }
     bool playing() const { return title_holds("^Korvelta$"); }
     // Ctrl+F9 and the status the run ends with.
@@ -468,6 +474,87 @@ TEST(Window, AltEnterGoesFullScreenAndBack) {
     ASSERT_TRUE(run.key("alt+Return"));
     EXPECT_TRUE(ts::wait_until([&] { return (size = run.screen.size(run.window)) == windowed; }))
         << size << ", not " << windowed;
+    EXPECT_EQ(run.quit(), 0);
+}
+
+// The held last screen takes a seek and stays: the program runs again from there, its screen
+// is held again at its end, and only a key that is not the viewer's ends the run, with the
+// program's own exit code.
+TEST(Window, TheLastScreenTakesAltLeftAndStays) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = jump_show("window-last-screen");
+    WindowRun run(dir, "1280x1024", {"--stats"}, "korvel11.dat");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_FALSE(run.screen.window("has ended").empty()) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("alt+Left"));
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    // The replay runs the part again, and its end is held again: the run is still there.
+    ASSERT_TRUE(run.playing()) << ts::read_file(run.err);
+    ASSERT_FALSE(run.screen.window("has ended").empty()) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("space"));
+    EXPECT_EQ(ts::wait_exit(run.release()), 0) << ts::read_file(run.err);
+}
+
+// Five Alt+Right typed at once are 50 seconds on, however the presses fall between replays.
+TEST(Window, FiveQuickAltRightMoveFiftySeconds) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-presses-add-up");
+    WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "30"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    const std::vector<SeekLine> start = wait_for_seeks(run.err, 1);
+    ASSERT_EQ(start.size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    ASSERT_TRUE(run.key("alt+Right alt+Right alt+Right alt+Right alt+Right"));
+    // The run went on a few frames before the pause took: the seeks are exact steps of 700
+    // frames from where it stood.
+    constexpr long long kStep = 700;
+    constexpr long long kBeforeThePause = 20;
+    EXPECT_TRUE(ts::wait_until([&] {
+        const long long moved = seek_lines(run.err).back().frame - start[0].frame;
+        return moved >= 5 * kStep && moved < 5 * kStep + kBeforeThePause;
+    })) << ts::read_file(run.err);
+    const std::vector<SeekLine> seeks = seek_lines(run.err);
+    for (size_t i = 2; i < seeks.size(); ++i) {
+        EXPECT_EQ((seeks[i].frame - seeks[i - 1].frame) % kStep, 0) << ts::read_file(run.err);
+    }
+    EXPECT_EQ(run.quit(), 0);
+}
+
+// After a seek back past keys the viewer gave, the keys stay on the road ahead: from before
+// them, the next part is the one they led to (without them the setup would wait for ever, and
+// there would be no next part to find).
+TEST(Window, ASeekBackPastAKeyKeepsItOnTheRoadAhead) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-road-ahead");
+    WindowRun run(dir, "1280x1024", {"--stats"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    // The setup asks several times before the loader goes on: Enter once a second answers it.
+    constexpr long long kSecond = 70;
+    long long entered = 0;
+    for (int press = 0; press < 12; ++press) {
+        const long long frame = 450 + press * kSecond;
+        ASSERT_GE(ts::wait_for_frame(run.log, frame), frame);
+        ASSERT_TRUE(run.key("Return"));
+        entered = frame;
+    }
+    ASSERT_GE(ts::wait_for_frame(run.log, entered + 2 * kSecond), entered + 2 * kSecond);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    ASSERT_TRUE(run.key("alt+Left"));
+    const std::vector<SeekLine> back = wait_for_seeks(run.err, 1);
+    ASSERT_EQ(back.size(), 1u) << ts::read_file(run.err);
+    ASSERT_LT(back[0].frame, entered);
+    ASSERT_TRUE(run.key("alt+Next"));
+    const std::vector<SeekLine> next = wait_for_seeks(run.err, 2);
+    ASSERT_EQ(next.size(), 2u) << ts::read_file(run.err);
+    EXPECT_GT(next[1].frame, back[0].frame) << ts::read_file(run.err);
     EXPECT_EQ(run.quit(), 0);
 }
 
