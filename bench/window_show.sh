@@ -42,8 +42,9 @@ if [ "$audio" = pulse ]; then
 fi
 sleep 1
 cp -r "$build/show/." "$work/show/"
-# The closing screen stays until a key: one comes once the title says the show has ended.
-( until DISPLAY=$display xdotool search --name 'has ended' windowfocus key space >/dev/null 2>&1; do
+# The closing screen stays until a key: Enter comes once the title says the show has ended
+# (Space is the viewer's pause).
+( until DISPLAY=$display xdotool search --name 'has ended' windowfocus key Return >/dev/null 2>&1; do
     sleep 0.5
   done ) &
 pids+=($!)
