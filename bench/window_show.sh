@@ -39,9 +39,9 @@ if [ "$audio" = pulse ]; then
   env_audio=(SDL_AUDIODRIVER=pulseaudio)
 fi
 cp -r "$build/show/." "$work/show/"
-# The closing screen stays until a key: one comes once the title says the show has ended.
-( until DISPLAY=$display xdotool search --name 'has ended' windowfocus key space >/dev/null 2>&1 ||
-        DISPLAY=$display xdotool search --name 'has ended' key --window %1 space >/dev/null 2>&1; do
+# The closing screen stays until a key: Enter comes once the title says the show has ended.
+( until DISPLAY=$display xdotool search --name 'has ended' windowfocus key Return >/dev/null 2>&1 ||
+        DISPLAY=$display xdotool search --name 'has ended' key --window %1 Return >/dev/null 2>&1; do
     sleep 0.5
   done ) &
 bench_track $!
