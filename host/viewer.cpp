@@ -187,74 +187,9 @@ void Viewer::on_key(const SDL_KeyboardEvent& key) {
             // Alt and Ctrl are the viewer's own (every host key but Pause and F1 takes one, and
             // no program of the show reads them): pressed on the way to a host key they would
             // end the last screen, or replace the road ahead of a seek.
-            if (is_hosts_modifier(key.keysym.scancode)) {
-                return;
-            }
-            key_pressed_ = key_pressed_ || (fresh && !is_modifier(key.keysym.scancode));
-            pass_key(key, !down);
-            return;
-        case HostKey::fullscreen:
-            if (fresh) {
-                window_.toggle_fullscreen();
-            }
-            return;
-        case HostKey::screenshot:
-            if (fresh) {
-                screenshot();
-            }
-            return;
-        case HostKey::wav:
-            if (fresh) {
-                captures_.toggle_wav();
-            }
-            return;
-        case HostKey::video:
-            if (fresh) {
-                captures_.toggle_video();
-            }
-            return;
-        case HostKey::quit:
-            quit_ = true;
-            return;
-        case HostKey::kept:
-            return;
-        case HostKey::mute:
-            if (fresh) {
-                transport_.toggle_mute();
-                audio_.set_volume(transport_.volume_percent());
-            }
-            return;
-        case HostKey::volume_down:
-        case HostKey::volume_up:
-            if (down) {
-                transport_.step_volume(what == HostKey::volume_up ? 1 : -1);
-                audio_.set_volume(transport_.volume_percent());
-            }
-            return;
-        case HostKey::slower:
-        case HostKey::faster:
-            if (fresh) {
-                transport_.step_speed(what == HostKey::faster ? 1 : -1);
-            }
-            return;
-        case HostKey::help:
-            if (fresh) {
-                help_ = !help_;
-            }
-            return;
-        case HostKey::display:
-            if (fresh) {
-                display_held_ = !display_held_;
-            }
-            return;
-        case HostKey::pause:
-            if (fresh) {
-                transport_.toggle_pause();
-            }
-            return;
-        case HostKey::step:
-            if (down) {
-                transport_.step();
+            if (!is_hosts_modifier(key.keysym.scancode)) {
+                key_pressed_ = key_pressed_ || (fresh && !is_modifier(key.keysym.scancode));
+                pass_key(key, !down);
             }
             return;
         case HostKey::fast_forward:
@@ -262,14 +197,67 @@ void Viewer::on_key(const SDL_KeyboardEvent& key) {
                 transport_.hold_fast_forward(down);
             }
             return;
+        case HostKey::quit:
+            quit_ = true;
+            return;
+        default:
+            break;
+    }
+    // Held down, a step and the volume repeat; every other host key acts once a press.
+    const bool repeats =
+        what == HostKey::step || what == HostKey::volume_down || what == HostKey::volume_up;
+    if (fresh || (down && repeats)) {
+        act(what);
+    }
+}
+
+void Viewer::act(HostKey what) {
+    switch (what) {
+        case HostKey::fullscreen:
+            window_.toggle_fullscreen();
+            break;
+        case HostKey::screenshot:
+            screenshot();
+            break;
+        case HostKey::wav:
+            captures_.toggle_wav();
+            break;
+        case HostKey::video:
+            captures_.toggle_video();
+            break;
+        case HostKey::mute:
+            transport_.toggle_mute();
+            audio_.set_volume(transport_.volume_percent());
+            break;
+        case HostKey::volume_down:
+        case HostKey::volume_up:
+            transport_.step_volume(what == HostKey::volume_up ? 1 : -1);
+            audio_.set_volume(transport_.volume_percent());
+            break;
+        case HostKey::slower:
+        case HostKey::faster:
+            transport_.step_speed(what == HostKey::faster ? 1 : -1);
+            break;
+        case HostKey::help:
+            help_ = !help_;
+            break;
+        case HostKey::display:
+            display_held_ = !display_held_;
+            break;
+        case HostKey::pause:
+            transport_.toggle_pause();
+            break;
+        case HostKey::step:
+            transport_.step();
+            break;
         case HostKey::seek_back:
         case HostKey::seek_forward:
         case HostKey::previous_part:
         case HostKey::next_part:
-            if (fresh) {
-                transport_.ask_seek(seek_of(what));
-            }
-            return;
+            transport_.ask_seek(seek_of(what));
+            break;
+        default:  // kept from the machine, or handled where the key came
+            break;
     }
 }
 

@@ -57,6 +57,7 @@ class Viewer {
   private:
     bool pump(int timeout_ms);
     void on_key(const SDL_KeyboardEvent& key);
+    void act(HostKey what);
     void pass_key(const SDL_KeyboardEvent& key, bool release);
     void screenshot();
     void seek(const SeekRequest& how);
