@@ -19,6 +19,7 @@
 
 namespace host {
 namespace {
+constexpr const char* kDesktopDrivers = "x11,wayland";
 // The largest 4:3 rectangle centred in the output.
 SDL_Rect picture_rect(int out_w, int out_h) {
     SDL_Rect dest{0, 0, out_w, out_h};
@@ -212,6 +213,9 @@ int window_scale(const WindowSettings& settings) {
 }  // namespace
 
 std::string Window::open(const WindowSettings& settings) {
+    // A desktop that cannot be reached is no reason to draw on the console instead (SDL would
+    // go on to the next driver it has): a window or none, unless a driver was asked for.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, kDesktopDrivers);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return SDL_GetError();
     }
