@@ -1,7 +1,9 @@
 // Programs as processes: what a child leaves in the machine, and the exit code word.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/program_run.h"
 
@@ -70,7 +72,13 @@ TEST(Processes, TimeLimitEndsTheRunAndLeavesNoProcess) {
     const ts::RunOutput run =
         ts::run_headless(dir, "parent.exe", {"parent", "hang"}, {"--max-seconds", "2"});
     EXPECT_EQ(run.exit_code, 124);
-    EXPECT_FALSE(process_left_in(std::filesystem::canonical(dir).string()));
+    // A grandchild ends with its parent, a moment after it: the kernel's kill comes on its own.
+    const std::string where = std::filesystem::canonical(dir).string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (process_left_in(where) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(process_left_in(where));
 }
 
 }  // namespace
