@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/futex.h"
+#include "pc/replay.h"
 #include "pc/run_control.h"
 #include "pc/vga_scanout.h"
 
@@ -28,7 +29,9 @@ void publish_frame(int64_t number) {
     FrameSlot& slot = ring.slots[index % kFrameSlots];
     slot.sequence.fetch_add(1, std::memory_order_acq_rel);
     slot.number = number;
-    render_display(slot);
+    if (!replay_frame_unseen(number)) {
+        render_display(slot);
+    }
     slot.sequence.fetch_add(1, std::memory_order_acq_rel);
     int64_t written = ring.written.load();
     while (written < index + 1 && !ring.written.compare_exchange_weak(written, index + 1)) {

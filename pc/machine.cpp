@@ -28,7 +28,7 @@ constexpr MachineLayout kLayout{kMachineVersion,
                                 offsetof(Machine, vga_memory),
                                 offsetof(Machine, frames),
                                 offsetof(Machine, sound)};
-constexpr MachineLayout kLayoutOfThisVersion{14,     4071296, 80,     168,    1044,   263576,
+constexpr MachineLayout kLayoutOfThisVersion{15,     4071296, 80,     168,    1044,   263576,
                                              394672, 398792,  411136, 712192, 3022560};
 constexpr bool same(const MachineLayout& a, const MachineLayout& b) {
     return a.version == b.version && a.bytes == b.bytes && a.clock == b.clock && a.vga == b.vga &&

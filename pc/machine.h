@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 14;
+inline constexpr uint32_t kMachineVersion = 15;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -119,6 +119,7 @@ struct ReplayState {
     std::atomic<int64_t> until_ns{INT64_MAX};  // virtual time stops here
     int32_t until_start = -1;                  // or at the first frame of this program start
     uint8_t answer_waits = 1;  // a key wait past the script's end is answered (Enter)
+    uint8_t unseen = 0;        // nobody looks at the frames before the stop: none is drawn
     int32_t answered = 0;      // the answers given, make and break, for the host's journal
     ScriptedKey answers[kMaxAnswers];
 };

@@ -9,6 +9,7 @@ void begin_replay(const ReplayStop& stop) {
     replay.until_ns.store(stop.until_ns);
     replay.until_start = stop.until_start;
     replay.answer_waits = stop.answer_waits ? 1 : 0;
+    replay.unseen = stop.unseen ? 1 : 0;
     replay.answered = 0;
 }
 
@@ -30,6 +31,13 @@ void note_start_for_replay(int32_t start_index, int64_t first_frame) {
     if (replay.until_start == start_index) {
         replay.until_ns.store(retrace_time_ns(first_frame));
     }
+}
+
+bool replay_frame_unseen(int64_t frame) {
+    const ReplayState& replay = m().replay;
+    // The last slots' worth before the stop are drawn: the target and what leads to it.
+    return replay.unseen != 0 && in_virtual_time() &&
+           retrace_time_ns(frame + kFrameSlots) < replay.until_ns.load();
 }
 
 bool answers_key_waits() {

@@ -23,6 +23,9 @@ struct ReplayStop {
     // Key waits past the script's end are answered, as the straight run a start point names
     // answered them; else a replay waits for the keys the journal brings.
     bool answer_waits = false;
+    // Nobody looks at the frames on the way (a seek shows only its target, a survey none):
+    // they are counted, not drawn. The scan-out changes nothing a program reads.
+    bool unseen = false;
 };
 
 // The owner, on a fresh machine before its first program starts.
@@ -35,6 +38,8 @@ std::vector<ScriptedKey> replay_answers();
 
 // Inside the machine: a program start is noted (it may be the replay's stop).
 void note_start_for_replay(int32_t start_index, int64_t first_frame);
+// Whether the frame need not be drawn: nobody looks at it, and it is well before the stop.
+bool replay_frame_unseen(int64_t frame);
 // Whether a key wait past the script's end is answered now.
 bool answers_key_waits();
 // An answered key wait, make and break, for the host's journal.

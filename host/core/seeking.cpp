@@ -77,7 +77,7 @@ std::string Replay::start(const RunSpec& spec, ProgramRun& program, const KeyJou
         return failure.message;
     }
     script_the_journal(pc::m().script, journal.keys());
-    pc::begin_replay({until_ns, target.start_index, answer_waits});
+    pc::begin_replay({until_ns, target.start_index, answer_waits, true});
     power_on_machine();
     // Only the target is shown: the frames on the way there are taken and dropped.
     drain_ = std::make_unique<FrameDrain>();

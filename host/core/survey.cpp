@@ -16,6 +16,7 @@
 #include "host/core/machine_bringup.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/replay.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -90,6 +91,8 @@ bool read_all(int fd, void* to, size_t bytes) {
     if (create_run_machine(config, spec.keys).exit_code != 0) {
         _exit(kExitHostFailure);
     }
+    // It only counts: no frame of it is drawn.
+    pc::begin_replay({pc::kNoStopNs, -1, true, true});
     power_on_machine();
     ProgramRun program;
     {
