@@ -101,13 +101,22 @@ bool parse_time_of_day(const std::string& text, int64_t& ns) {
 // Every option that takes the next word as its value; the parser below and korvelta both go
 // by it.
 constexpr const char* kOptionsWithValues[] = {
-    "-C",          "--dir",         "--record",      "--video", "--video-size",
-    "--video-fps", "--frame-log",   "--wav",         "--keys",  "--sound",
-    "--cpu",       "--adapter",     "--time",        "--hold",  "--start-at",
-    "--until",     "--max-seconds", "--capture-dir", "--scale",
+    "-C",           "--dir",       "--record",      "--video",       "--verify",
+    "--video-size", "--video-fps", "--frame-log",   "--wav",         "--keys",
+    "--sound",      "--cpu",       "--adapter",     "--time",        "--hold",
+    "--start-at",   "--until",     "--max-seconds", "--capture-dir", "--scale",
 };
 
 }  // namespace
+
+bool option_takes_value(const std::string& option) {
+    for (const char* o : kOptionsWithValues) {
+        if (option == o) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string options_with_values_text() {
     std::string text;
@@ -154,6 +163,8 @@ std::string usage_text() {
            "  --chapters           print the programs a straight run starts, each with its first\n"
            "                       and last frame and time and its name in words, and exit\n"
            "  --chapter-list       the parts as a video's description lists them (0:00 name)\n"
+           "  --verify FILE.mkv    run again, headless, what the capture says it was made of (the\n"
+           "                       show directory: -C or here) and check its every picture\n"
            "  --fullscreen, --scale N  full screen, or a 320N x 240N window (default 3; lowered\n"
            "                       to fit the screen)\n"
            "  --capture-dir DIR    screenshots and window captures (default "
@@ -255,6 +266,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
             err = value(a, o.record_dir);
         } else if (a == "--video") {
             err = value(a, o.video_file);
+        } else if (a == "--verify") {
+            err = value(a, o.verify_file);
         } else if (a == "--frame-log") {
             err = value(a, o.frame_log);
         } else if (a == "--wav") {
@@ -313,7 +326,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o) {
         }
     }
     if (i >= args.size()) {
-        return "no PROGRAM given";
+        // A capture to check names its program itself.
+        return o.verify_file.empty() ? "no PROGRAM given" : std::string();
     }
     o.program = args[i];
     o.program_args.assign(args.begin() + static_cast<long>(i) + 1, args.end());

@@ -34,7 +34,8 @@ struct Options {
     bool stats = false;
     int64_t hold_ns = 5 * 1000000000LL;  // headless: the last screen stays this long
     StartPoint start_at;
-    StartPoint until;  // headless: the outputs end where this span ends
+    StartPoint until;         // headless: the outputs end where this span ends
+    std::string verify_file;  // a lossless capture to check against a run made as it was
     bool chapters = false;
     bool chapter_list = false;  // with --chapters: as a video site reads them
     bool console = false;
@@ -45,5 +46,6 @@ std::string parse_options(const std::vector<std::string>& args, Options& options
 std::string usage_text();
 // The options that take a value, one a line: what korvelta passes on with the word after.
 std::string options_with_values_text();
+bool option_takes_value(const std::string& option);
 
 }  // namespace host

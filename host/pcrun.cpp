@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/capture_record.h"
 #include "host/core/chapters.h"
 #include "host/core/machine_bringup.h"
 #include "host/core/survey.h"
@@ -33,6 +34,7 @@
 namespace host {
 namespace {
 constexpr auto kProgressRefresh = std::chrono::milliseconds(50);
+constexpr int kExitCheckFailed = 1;  // --verify: the capture is not the run's pictures
 // Longer than the batches the music's ticks are rendered in, headless.
 constexpr int64_t kSpanTailNs = 250 * pc::kNsPerMillisecond;
 
@@ -100,6 +102,17 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
         std::fputs(host::options_with_values_text().c_str(), stdout);
         return 0;
     }
+    if (!options.verify_file.empty()) {
+        // The capture's own record of its run takes the place of the command line.
+        const std::string dir = options.dir.empty() ? "." : options.dir;
+        const std::string error = options_to_verify(options.verify_file, dir, options);
+        if (!error.empty()) {
+            std::fprintf(stderr, "pcrun: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    } else {
+        run.tags = capture_tags(run_words(args), KORVELTA_VERSION);
+    }
     if (options.until.set && !options.headless) {
         std::fprintf(stderr, "pcrun: --until ends the outputs of a headless run: add --headless\n");
         return kExitUsage;
@@ -120,7 +133,7 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
     }
     const std::string program = resolved;
     const std::string dir = options.dir.empty() ? directory_of(program) : options.dir;
-    if (!options.video_file.empty()) {
+    if (!options.video_file.empty() && options.verify_file.empty()) {
         const std::string video_error = host::video_check(options.video_file);
         if (!video_error.empty()) {
             std::fprintf(stderr, "pcrun: %s\n", video_error.c_str());
@@ -228,6 +241,8 @@ StageEnd open_outputs(Run& run, Viewer* viewer) {
     settings.first_frame = run.first_frame;
     settings.end_frame = run.end_frame;
     settings.video.end_frame = run.end_frame;
+    settings.video.metadata = run.tags;
+    settings.video.verify_against = options.verify_file;
     settings.video.path = options.video_file;
     settings.video.width = options.video_width;
     settings.video.height = options.video_height;
@@ -371,6 +386,13 @@ int finish(Run& run, Viewer* viewer) {
         viewer->close();
     }
     int exit_code = run_exit_code(run.result);
+    if (!run.options.verify_file.empty()) {
+        // The check's verdict, in its own words: the run is the road, the pictures the point.
+        const std::string& verdict = run.outputs.recorder.video.encoder.verdict;
+        std::fprintf(stderr, "pcrun: %s\n",
+                     !verdict.empty() ? verdict.c_str() : record_error.c_str());
+        return record_error.empty() && !verdict.empty() ? 0 : kExitCheckFailed;
+    }
     if (!record_error.empty()) {
         std::fprintf(stderr, "pcrun: %s\n", record_error.c_str());
         exit_code = kExitHostFailure;

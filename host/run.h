@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/core/exit_codes.h"
 #include "host/core/program_run.h"
@@ -32,6 +34,7 @@ struct Run {
     int64_t first_frame = 0;  // --start-at: the outputs begin here
     int64_t end_frame = -1;   // --until: the outputs end before this frame
     bool progress = false;    // the progress line on a terminal
+    std::vector<std::pair<std::string, std::string>> tags;  // how a capture was made
 };
 
 // Each stage returns an exit code when the run ends there, nothing when it goes on.

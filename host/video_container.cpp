@@ -35,9 +35,10 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 
 const Container kContainers[] = {
     {".mp4", VideoPixels::yuv420, true, nullptr,
-     joined({"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-crf", "18", "-c:a",
-             "aac", "-b:a", "192k", "-ar", kVideoSoundRate, "-movflags", "+faststart"},
-            kYuvColours)},
+     joined(
+         {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-crf", "18", "-c:a", "aac",
+          "-b:a", "192k", "-ar", kVideoSoundRate, "-movflags", "+faststart+use_metadata_tags"},
+         kYuvColours)},
     {".mkv",
      VideoPixels::rgb24,
      true,
@@ -187,6 +188,9 @@ std::vector<std::string> encoder_arguments(const Container& c, const EncodeReque
                    "pipe:" + std::to_string(r.sound_descriptor), "-map", "0:v", "-map", "1:a"});
     }
     args = joined(args, c.codecs);
+    for (const auto& [key, value] : r.metadata) {
+        args = joined(args, {"-metadata", key + "=" + value});
+    }
     if (c.sound && r.sound_runs_ahead) {
         args.push_back("-shortest");
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/video_picture.h"
@@ -39,9 +40,10 @@ struct EncodeRequest {
     int height = 0;
     int fps = 0;            // 0: the VGA's own rate (a GIF: its own)
     pc::SoundFormat sound;  // of the sound pipe; unused by a container without sound
-    int sound_descriptor;   // ffmpeg's descriptors for the sound and its progress
-    int progress_descriptor;
+    int sound_descriptor = 0;  // ffmpeg's descriptors for the sound and its progress
+    int progress_descriptor = 0;
     bool sound_runs_ahead = false;  // the sound may outlast the picture: cut at the picture's end
+    std::vector<std::pair<std::string, std::string>> metadata;  // tags of the file
 };
 // ffmpeg's words after its own name: raw frames on its standard input, raw samples on the
 // sound descriptor.

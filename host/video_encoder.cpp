@@ -190,6 +190,111 @@ void add_chapters(Encoder& e) {
     e.partial = copy.partial;
 }
 
+namespace {
+bool read_all(int fd, uint8_t* to, size_t count) {
+    while (count > 0) {
+        const ssize_t n = read(fd, to, count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        to += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One picture of the run against the file's next one; the first that differs, or that the
+// file does not have, is where the check fails.
+void compare_picture(Encoder& e, const uint8_t* bytes, size_t count) {
+    const int64_t at = e.pictures++;
+    if (e.first_different >= 0 || e.decoded_fd < 0) {
+        return;
+    }
+    std::vector<uint8_t> decoded(count);
+    if (!read_all(e.decoded_fd, decoded.data(), count) ||
+        std::memcmp(decoded.data(), bytes, count) != 0) {
+        e.first_different = at;
+    }
+}
+
+std::string verifier_finish(Encoder& e) {
+    uint8_t extra = 0;
+    const bool more =
+        e.first_different < 0 && e.decoded_fd >= 0 && read(e.decoded_fd, &extra, 1) == 1;
+    close_fd(e.decoded_fd);
+    if (e.pid != 0) {
+        kill(e.pid, SIGTERM);
+        int status = 0;
+        while (waitpid(e.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        e.pid = 0;
+    }
+    if (e.watcher.joinable()) {
+        e.watcher.join();
+    }
+    if (e.first_different >= 0) {
+        e.verdict = "frame " + std::to_string(e.first_different) + " of " + e.target +
+                    " is not the machine's picture";
+    } else if (more) {
+        e.verdict =
+            e.target + " holds more frames than the run makes (" + std::to_string(e.pictures) + ")";
+    } else if (e.pictures == 0) {
+        e.verdict = "the run made no picture to check " + e.target + " against";
+    } else {
+        e.verdict = "all " + std::to_string(e.pictures) + " frames of " + e.target +
+                    " are the machine's pictures";
+        return {};
+    }
+    return e.verdict;
+}
+}  // namespace
+
+std::string verifier_start(Encoder& e, const std::string& file) {
+    int decoded[2];
+    int errors[2];
+    if (pipe2(decoded, O_CLOEXEC) != 0) {
+        return std::string("cannot start ffmpeg: ") + std::strerror(errno);
+    }
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        close(decoded[0]);
+        close(decoded[1]);
+        return std::string("cannot start ffmpeg: ") + std::strerror(errno);
+    }
+    pc::SpawnRequest spawn;
+    spawn.program = "ffmpeg";
+    spawn.search_path = true;
+    spawn.words = {"-nostdin",     "-hide_banner", "-loglevel", "error", "-i",
+                   "file:" + file, "-map",         "0:v:0",     "-f",    "rawvideo",
+                   "-pix_fmt",     "rgb24",        "pipe:1"};
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    spawn.descriptors = {
+        {STDIN_FILENO, null}, {STDOUT_FILENO, decoded[1]}, {STDERR_FILENO, errors[1]}};
+    spawn.own_process_group = true;
+    const pc::Spawned started = pc::spawn_process(spawn);
+    for (int fd : {decoded[1], errors[1], null}) {
+        close(fd);
+    }
+    if (started.pid == 0) {
+        close(decoded[0]);
+        close(errors[0]);
+        return std::string("cannot start ffmpeg: ") + std::strerror(started.error);
+    }
+    e.pid = started.pid;
+    e.target = file;
+    e.decoded_fd = decoded[0];
+    int progress[2];
+    if (pipe2(progress, O_CLOEXEC) == 0) {
+        close(progress[1]);  // a decoder reports no progress: only its complaints are kept
+        e.watcher = std::thread(watch, std::ref(e), progress[0], errors[0]);
+    } else {
+        close(errors[0]);
+    }
+    return {};
+}
+
 std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request) {
     const std::string err = make_partial(e);
     if (!err.empty()) {
@@ -252,10 +357,17 @@ std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request)
 }
 
 bool encoder_write_picture(Encoder& e, const uint8_t* bytes, size_t count) {
+    if (e.decoded_fd >= 0 || e.verdict.size() > 0) {
+        compare_picture(e, bytes, count);
+        return true;
+    }
     return e.picture_fd >= 0 && write_all(e.picture_fd, bytes, count);
 }
 
 bool encoder_write_sound(Encoder& e, const uint8_t* bytes, size_t count) {
+    if (e.decoded_fd >= 0 || !e.verdict.empty()) {
+        return true;  // the pictures are what is checked
+    }
     return e.sound_fd >= 0 && write_all(e.sound_fd, bytes, count);
 }
 
@@ -264,6 +376,9 @@ void encoder_close_sound(Encoder& e) {
 }
 
 std::string encoder_finish(Encoder& e, bool keep) {
+    if (e.decoded_fd >= 0 || !e.verdict.empty()) {
+        return verifier_finish(e);
+    }
     if (e.pid == 0) {
         return {};
     }

@@ -32,7 +32,15 @@ struct Encoder {
     std::thread watcher;
     const Container* container = nullptr;
     std::vector<VideoChapter> chapters;  // written into the file once it is encoded
+    // Checking a file instead: its decoded pictures, read beside the ones the run makes.
+    int decoded_fd = -1;
+    int64_t pictures = 0;          // the run's pictures so far
+    int64_t first_different = -1;  // the first that the file does not hold as made
+    std::string verdict;           // what the check found, once finished
 };
+
+// Starts ffmpeg decoding `file`'s pictures to compare with the run's. Returns an error text.
+std::string verifier_start(Encoder& encoder, const std::string& file);
 
 // Starts ffmpeg for `target` (request.output is filled in). Returns an error text.
 std::string encoder_start(Encoder& encoder, const Container& container, EncodeRequest request);

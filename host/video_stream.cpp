@@ -107,9 +107,16 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
             fail(v, "ffmpeg ended before the video did");  // encoder_finish says why
         }
     };
-    const std::string err = encoder_start(
-        v.encoder, *v.container,
-        {"", v.settings.width, v.settings.height, v.settings.fps, format, 0, 0, !v.reading_sound});
+    EncodeRequest request;
+    request.width = v.settings.width;
+    request.height = v.settings.height;
+    request.fps = v.settings.fps;
+    request.sound = format;
+    request.sound_runs_ahead = !v.reading_sound;
+    request.metadata = v.settings.metadata;
+    const std::string err = v.settings.verify_against.empty()
+                                ? encoder_start(v.encoder, *v.container, request)
+                                : verifier_start(v.encoder, v.settings.verify_against);
     if (!err.empty()) {
         fail(v, err);
         return;
@@ -374,6 +381,9 @@ std::string video_close(VideoStream& v) {
     const std::lock_guard<std::mutex> hold(v.lock);
     if (!encoded.empty()) {
         v.error = encoded;
+    }
+    if (!v.settings.verify_against.empty()) {
+        return v.error;  // the check's own words: nothing was to be written
     }
     if (!v.error.empty()) {
         return v.error + " (no video written)";

@@ -29,6 +29,9 @@ struct VideoSettings {
     int64_t start_frame = 0;  // a run started part-way: the video begins at this frame
     bool ends_run = true;     // a failed encode ends the run (not so for a capture in a window)
     int64_t end_frame = -1;   // a span: the video ends before this frame, its sound with it
+    std::vector<std::pair<std::string, std::string>> metadata;  // how the video was made
+    // Instead of writing the video, check that this file holds exactly its pictures.
+    std::string verify_against;
 };
 
 struct VideoStream {

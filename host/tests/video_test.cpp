@@ -270,6 +270,55 @@ TEST(Video, ThePartsAreTheFilesChaptersByName) {
     }
 }
 
+// pcrun --verify on a capture, in the show directory: its exit status and what it said.
+int verify(const std::string& dir, const std::string& capture, std::string& said) {
+    const std::string err = dir + "/verify.err";
+    std::string command = "'";
+    command += KORVELTA_BIN_DIR;
+    command += "/pcrun' -C '" + dir + "' --verify '" + capture + "' 2> '" + err + "'";
+    const int status = std::system(command.c_str());
+    said = ts::read_file(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A lossless capture says how it was made: the same run, made again, checks every picture of
+// it, and a capture with one frame changed fails at that frame; a lossy one, or one that does
+// not say how it was made, cannot be checked and says so.
+TEST(Video, AVerifiedCaptureIsTheMachinesPictureFrameForFrame) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = jump_dir("video-verify");
+    const std::string capture = dir + "/jump.mkv";
+    const ts::RunOutput run =
+        ts::run_headless(dir, "korvel11.dat", {}, {"--video-size", "320x240", "--video", capture});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::string said;
+    EXPECT_EQ(verify(dir, capture, said), 0) << said;
+    EXPECT_NE(said.find("are the machine's pictures"), std::string::npos) << said;
+
+    const std::string changed = dir + "/changed.mkv";
+    shell("ffmpeg -v error -i '" + capture +
+          "' -vf \"drawbox=enable='eq(n,100)':x=0:y=0:w=8:h=8:color=red\" -c:v ffv1 -c:a copy "
+          "-map_metadata 0 '" +
+          changed + "'");
+    EXPECT_EQ(verify(dir, changed, said), 1) << said;
+    EXPECT_NE(said.find("frame 100 of"), std::string::npos) << said;
+
+    const std::string unsaid = dir + "/unsaid.mkv";
+    shell("ffmpeg -v error -i '" + capture + "' -c copy -map_metadata -1 '" + unsaid + "'");
+    EXPECT_EQ(verify(dir, unsaid, said), 2) << said;
+    EXPECT_NE(said.find("carries no record"), std::string::npos) << said;
+
+    const std::string lossy = dir + "/jump.mp4";
+    ASSERT_EQ(
+        ts::run_headless(dir, "korvel11.dat", {}, {"--video-size", "320x240", "--video", lossy})
+            .exit_code,
+        0);
+    EXPECT_EQ(verify(dir, lossy, said), 2) << said;
+    EXPECT_NE(said.find("not a lossless capture"), std::string::npos) << said;
+}
+
 // The show ends with its music stopped and its last screen held: the video's sound goes on as
 // silence beside the held picture (ffmpeg once waited for sound that never came).
 TEST(Video, TheHeldLastScreenAfterTheMusicIsEncodedWhole) {
