@@ -6,6 +6,7 @@
 
 namespace host {
 namespace {
+constexpr size_t kPaletteBytes = 768;  // 256 6-bit RGB triples
 
 struct Yuv {
     uint8_t y, u, v;
@@ -129,10 +130,22 @@ void video_picture_init(VideoPicture& p, VideoPixels format, int width, int heig
     const size_t pixels = static_cast<size_t>(width) * height;
     p.bytes.assign(format == VideoPixels::rgb24 ? pixels * 3 : pixels * 3 / 2, 0);
     p.source_width = 0;
+    p.drawn.clear();  // the bytes hold no frame yet
 }
 
 void draw_video_picture(VideoPicture& p, const uint8_t* pixels, const uint8_t* palette,
                         int source_width, int source_height) {
+    const size_t count = static_cast<size_t>(source_width) * source_height;
+    if (p.drawn_width == source_width && p.drawn_height == source_height &&
+        p.drawn.size() == kPaletteBytes + count &&
+        std::memcmp(p.drawn.data(), palette, kPaletteBytes) == 0 &&
+        std::memcmp(p.drawn.data() + kPaletteBytes, pixels, count) == 0) {
+        return;
+    }
+    p.drawn.assign(palette, palette + kPaletteBytes);
+    p.drawn.insert(p.drawn.end(), pixels, pixels + count);
+    p.drawn_width = source_width;
+    p.drawn_height = source_height;
     map_columns(p, source_width);
     if (p.format == VideoPixels::rgb24) {
         draw_rgb(p, pixels, palette, source_width, source_height);

@@ -17,6 +17,10 @@ struct VideoPicture {
     std::vector<uint8_t> bytes;  // what one frame on the pipe holds
     std::vector<int> column_of;  // source column of each video column
     int source_width = 0;        // the size column_of is for
+    // The source bytes holds now: a quarter of the show's frames repeat the one before, and
+    // are not drawn again.
+    std::vector<uint8_t> drawn;  // palette, then pixels
+    int drawn_width = 0, drawn_height = 0;
 };
 
 void video_picture_init(VideoPicture& picture, VideoPixels format, int width, int height);
