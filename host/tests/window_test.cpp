@@ -540,7 +540,8 @@ TEST(Window, ASeekBackPastAKeyKeepsItOnTheRoadAhead) {
     long long entered = 0;
     for (int press = 0; press < 12; ++press) {
         const long long frame = 450 + press * kSecond;
-        ASSERT_GE(ts::wait_for_frame(run.log, frame), frame);
+        ASSERT_GE(ts::wait_for_frame(run.log, frame), frame)
+            << ts::read_file(run.err) << run.screen.describe();
         ASSERT_TRUE(run.key("Return"));
         entered = frame;
     }
