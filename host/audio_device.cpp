@@ -191,7 +191,7 @@ void AudioDevice::fill(Uint8* out, int len) {
     if (quiet_away_from_real_time(out, len)) {
         return;
     }
-    const int64_t now = pc::now_ns();
+    const int64_t now = pc::clock_time_ns();
     if (!playing_) {
         if (!start_at(format, now + device_latency_ns(), len)) {
             return;

@@ -228,9 +228,6 @@ StageEnd open_outputs(Run& run, Viewer* viewer) {
         }
     }
     power_on_machine();
-    if (viewer != nullptr) {
-        viewer->watch_retraces();
-    }
     host::RecorderSettings settings;
     settings.frame_log = options.frame_log;
     settings.record_dir = options.record_dir;
@@ -310,14 +307,17 @@ StageEnd run_program(Run& run, Viewer* viewer, SignalWatch& signals) {
 
 void print_stats(Viewer* viewer) {
     const pc::Machine& mach = pc::m();
-    Viewer::FrameFigures frames{mach.frames.written.load(), mach.clock.frames_missed.load()};
+    Viewer::FrameFigures frames{mach.frames.written.load(), 0, 0};
     if (viewer != nullptr) {
         frames = viewer->frame_figures();
     }
-    std::fprintf(stderr, "pcrun: %lld frames published, %lld missed, %.1f s of machine time",
-                 static_cast<long long>(frames.published), static_cast<long long>(frames.missed),
+    std::fprintf(stderr, "pcrun: %lld frames published, %.1f s of machine time",
+                 static_cast<long long>(frames.published),
                  static_cast<double>(pc::now_ns()) / pc::kNsPerSecond);
     if (viewer != nullptr) {
+        std::fprintf(stderr, ", %lld retraces a frame late, at most %.1f ms behind the clock",
+                     static_cast<long long>(frames.late),
+                     static_cast<double>(frames.most_behind_ns) / pc::kNsPerMillisecond);
         const host::AudioFigures audio = viewer->audio_figures();
         std::fprintf(stderr,
                      ", %d audio underruns, audio latency %.1f ms median and %.1f ms at the 99th "

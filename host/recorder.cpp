@@ -17,6 +17,9 @@ namespace host {
 namespace {
 constexpr uint32_t kSilentRate = 20000;  // the show's replay speed, for a run without sound
 constexpr int64_t kWaitNs = 50 * pc::kNsPerMillisecond;
+// In real time a slot is written over once the ring comes round: a recorder this far behind
+// would soon read torn slots.
+constexpr int64_t kMostBehindFrames = pc::kFrameSlots / 2;
 
 // Keeps the first failure only: it is the one that stopped the recording.
 void note_error(Recorder& r, const std::string& error) {
@@ -43,7 +46,7 @@ void frame_loop(Recorder& r) {
     }
     auto frame = std::make_unique<pc::FrameSlot>();
     // Headless the ring's own count holds the machine back; in real time each recorder keeps
-    // its own place, from the picture on the screen now.
+    // its own place, from the picture on the screen now, and takes every frame after it.
     int64_t next = r.settings.every_frame ? ring.consumed.load()
                                           : std::max<int64_t>(0, ring.written.load() - 1);
     for (;;) {
@@ -56,8 +59,8 @@ void frame_loop(Recorder& r) {
             pc::wait_wake(ring.wake, seen, kWaitNs);
             continue;
         }
-        if (!r.settings.every_frame && written - next > 1) {
-            next = written - 1;  // in real time only the newest frame matters
+        if (!r.settings.every_frame && written - next > kMostBehindFrames) {
+            next = written - 1;  // a recorder that cannot keep up goes on from the newest
         }
         const pc::FrameSlot& slot = ring.slots[next % pc::kFrameSlots];
         if (!pc::read_frame_slot(slot, *frame)) {

@@ -16,6 +16,7 @@
 #include "pc/frame_ring.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
+#include "pc/live_keys.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
 #include "pc/scan_codes.h"
@@ -121,15 +122,10 @@ std::string Viewer::open() {
     return {};
 }
 
-void Viewer::watch_retraces() {
-    watch_.start();
-}
-
 void Viewer::close() {
     if (!open_) {
         return;
     }
-    watch_.stop();
     captures_.stop_all();
     if (log_after_seek_ != nullptr) {
         recorder_finish(*log_after_seek_);
@@ -153,18 +149,25 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
         return;
     }
     passed_down_.set(at, !release);
-    const int64_t now = pc::now_ns();
-    // A key of the viewer's own replaces the road ahead a seek back left.
-    if (journal_.take_new_road(now)) {
-        pc::end_scripted_road(now);
+    journal_taken_keys();
+    // A key of the viewer's own replaces the road ahead a seek back left; it enters the
+    // machine at the clock's next step, after the present one.
+    const int64_t next = pc::now_ns() + 1;
+    if (journal_.take_new_road(next)) {
+        pc::end_scripted_road(next);
     }
     if (sc.extended) {
-        pc::queue_scan_code(pc::kExtendedPrefix);
-        journal_.add(now, pc::kExtendedPrefix);
+        pc::post_live_key(pc::kExtendedPrefix);
     }
-    const auto code = static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0));
-    pc::queue_scan_code(code);
-    journal_.add(now, code);
+    pc::post_live_key(static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)));
+}
+
+// The keys the machine has taken go into the journal at the machine time they entered.
+void Viewer::journal_taken_keys() {
+    pc::ScriptedKey key{};
+    while (pc::take_stamped_live_key(key)) {
+        journal_.add(key.time_ns, key.scan_code);
+    }
 }
 
 void Viewer::screenshot() {
@@ -289,6 +292,7 @@ bool Viewer::pump(int timeout_ms) {
         window_.set_title(title);
     }
     show_place();
+    journal_taken_keys();
     const ShownFrame shown = window_.show_newest();
     if (shown.fresh) {
         journal_.note_frame(shown.number, shown.hash);
@@ -343,7 +347,6 @@ void Viewer::show_place() {
 // recordings are closed whole, the program ends, and so does pcrun.
 void Viewer::lose_display() {
     std::fprintf(stderr, "pcrun: the display went away: the run ends\n");
-    watch_.stop();
     captures_.stop_all();
     if (run_.outputs.recording) {
         const std::string error = recorder_finish(run_.outputs.recorder);
@@ -401,7 +404,8 @@ void Viewer::continue_frame_log() {
 Viewer::FrameFigures Viewer::frame_figures() const {
     const pc::Machine& mach = pc::m();
     return {earlier_machines_.published + mach.frames.written.load() - live_from_,
-            earlier_machines_.missed + mach.clock.frames_missed.load()};
+            earlier_machines_.late + mach.clock.frames_missed.load(),
+            std::max(earlier_machines_.most_behind_ns, mach.clock.most_behind_ns.load())};
 }
 
 // The replay runs on a thread of its own while the window goes on: it shows the picture it
@@ -460,8 +464,8 @@ ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer
 // Every thread that reads the machine is held while the core replaces it.
 Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
     earlier_machines_ = frame_figures();
+    journal_taken_keys();
     stop_recordings_for_seek();
-    watch_.stop();
     audio_.hold(true);
     const ReplayOutcome outcome = replay_while_showing(target, answer_waits);
     live_from_ = pc::machine() != nullptr ? pc::m().frames.written.load() : 0;
@@ -472,7 +476,6 @@ Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
         std::fprintf(stderr, "pcrun: the replay failed: %s\n", outcome.error.c_str());
     }
     if (pc::machine() != nullptr) {
-        watch_.start();
         audio_.hold(false);
     }
     return outcome.how;
@@ -596,7 +599,6 @@ RunResult Viewer::run() {
             break;
         }
     }
-    watch_.stop();
     return result;
 }
 

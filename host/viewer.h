@@ -21,7 +21,6 @@
 #include "host/core/survey.h"
 #include "host/core/transport.h"
 #include "host/host_keys.h"
-#include "host/retrace_watch.h"
 #include "host/run.h"
 #include "host/signal_watch.h"
 #include "host/window.h"
@@ -40,7 +39,6 @@ class Viewer {
     // they take their time. An error text when there can be no window.
     std::string open();
     // From power-on: the retrace watch runs.
-    void watch_retraces();
     // Until the program ends (its last screen then stays until a key), the viewer quits, a
     // signal or the time limit.
     RunResult run();
@@ -50,7 +48,8 @@ class Viewer {
     // Frames shown live and retraces missed, over every machine of the run (a seek makes one).
     struct FrameFigures {
         int64_t published = 0;
-        int64_t missed = 0;
+        int64_t late = 0;            // retraces reached a frame or more after the host's clock
+        int64_t most_behind_ns = 0;  // the furthest the machine fell behind it
     };
     FrameFigures frame_figures() const;
 
@@ -59,6 +58,7 @@ class Viewer {
     void on_key(const SDL_KeyboardEvent& key);
     void act(HostKey what);
     void pass_key(const SDL_KeyboardEvent& key, bool release);
+    void journal_taken_keys();
     void screenshot();
     void seek(const SeekRequest& how);
     Replayed replay(const SeekTarget& target, bool answer_waits);
@@ -78,7 +78,6 @@ class Viewer {
     KeyJournal journal_;
     Window window_{notices_};
     AudioDevice audio_;
-    RetraceWatch watch_;
     WindowCaptures captures_;
     std::string title_;
     bool key_pressed_ = false;                    // a key meant for the machine went down

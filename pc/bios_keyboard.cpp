@@ -135,7 +135,7 @@ uint16_t bios_read_key() {
         if (answers_key_waits()) {
             advance_to(key_queued() ? now_ns() : schedule_exhausted_enter(now_ns()));
         } else {
-            wait_for_key_or(retrace_time_ns(frame_at(now_ns()) + 1));
+            advance_to(retrace_time_ns(frame_at(now_ns()) + 1));
         }
     }
 }

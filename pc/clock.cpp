@@ -6,7 +6,7 @@
 #include "pc/frame_ring.h"
 #include "pc/futex.h"
 #include "pc/key_script.h"
-#include "pc/keyboard.h"
+#include "pc/live_keys.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/replay.h"
@@ -70,13 +70,29 @@ int64_t host_when(int64_t time_ns) {
     return std::min(slice_end, a.host_ns + (time_ns - a.machine_ns) * kRealTimeRate / a.eighths);
 }
 
-// Headless: every retrace crossed becomes a frame of its own, so the record is frame-exact.
+// Every retrace crossed becomes a frame of its own, so the record is frame-exact.
 void publish_crossed_frames(int64_t time_ns) {
     const int64_t newest = frame_at(time_ns);
     for (int64_t f = m().clock.last_frame.load() + 1; f <= newest; ++f) {
         publish_frame(f);
         m().clock.last_frame.store(f);
     }
+}
+
+// The end of a step: the clock stands at time_ns, and what falls due there happens.
+void arrive_at(int64_t time_ns) {
+    m().clock.virtual_ns.store(time_ns);
+    queue_scripted_keys(time_ns);
+    queue_live_keys(time_ns);
+    publish_crossed_frames(time_ns);
+    check_time_limit(time_ns);
+}
+
+// Where the next step ends: at a retrace, a scripted key or the target, whichever comes first.
+int64_t next_step(int64_t current, int64_t target_ns) {
+    int64_t step = std::min(target_ns, retrace_time_ns(frame_at(current) + 1));
+    step = std::min(step, next_scripted_key_ns(current));
+    return std::max(step, current + 1);
 }
 
 // A replay that reached its end waits here until the machine runs in real time.
@@ -98,13 +114,8 @@ bool advance_virtual(int64_t target_ns) {
     const int64_t reach = std::min(target_ns, until);
     int64_t current = clock.virtual_ns.load();
     while (current < reach) {
-        int64_t step = std::min(reach, retrace_time_ns(frame_at(current) + 1));
-        step = std::min(step, next_scripted_key_ns(current));
-        current = std::max(step, current + 1);
-        clock.virtual_ns.store(current);
-        queue_scripted_keys(current);
-        publish_crossed_frames(current);
-        check_time_limit(current);
+        current = next_step(current, reach);
+        arrive_at(current);
     }
     if (current >= clock.wake_at_ns.load() || current >= until) {
         clock.wake_at_ns.store(INT64_MAX);
@@ -117,35 +128,60 @@ bool advance_virtual(int64_t target_ns) {
     return false;
 }
 
-void advance_real(int64_t target_ns, bool stop_on_key) {
-    const uint32_t arrivals = m().keyboard.arrivals.load();
+// How far behind the host's clock the machine reached time_ns: the figures of a run that
+// could not keep up.
+void note_lateness(int64_t time_ns, int64_t behind_ns) {
+    ClockState& clock = m().clock;
+    if (behind_ns > clock.most_behind_ns.load()) {
+        clock.most_behind_ns.store(behind_ns);
+    }
+    const int64_t frame = frame_at(time_ns);
+    if (retrace_time_ns(frame) == time_ns &&
+        behind_ns >= retrace_time_ns(frame + 1) - retrace_time_ns(frame)) {
+        clock.frames_missed.fetch_add(1);
+    }
+}
+
+// False when the run stops first.
+bool wait_for_host_clock(int64_t time_ns) {
     for (;;) {
-        publish_due_frames();
-        const int64_t now = now_ns();
-        check_time_limit(now);
-        if (now >= target_ns || run_stopping()) {
+        if (run_stopping()) {
+            return false;
+        }
+        const int64_t host = host_monotonic_ns();
+        const int64_t called_for = machine_at_host(read_rate(), host);
+        if (called_for >= time_ns) {
+            note_lateness(time_ns, called_for - time_ns);
+            return true;
+        }
+        sleep_until_host(host_when(time_ns));
+    }
+}
+
+// Real time is virtual time paced by the host's clock: the steps are the same as headless, so
+// a window run is the headless run frame for frame, and a program's start, however long it
+// takes the host, costs no machine time. A machine that fell behind catches up.
+void advance_real(int64_t target_ns) {
+    int64_t current = m().clock.virtual_ns.load();
+    while (current < target_ns) {
+        const int64_t step = next_step(current, target_ns);
+        if (!wait_for_host_clock(step)) {
             return;
         }
-        if (stop_on_key && (m().keyboard.arrivals.load() != arrivals || key_queued())) {
-            return;
-        }
-        const int64_t wake = std::min(target_ns, retrace_time_ns(frame_at(now) + 1));
-        const int64_t host_wake = host_when(wake);
-        if (stop_on_key) {
-            futex_wait_for(&m().keyboard.arrivals, arrivals,
-                           std::max<int64_t>(host_wake - host_monotonic_ns(), 0));
-        } else {
-            sleep_until_host(host_wake);
-        }
+        current = step;
+        arrive_at(current);
     }
 }
 
 }  // namespace
 
 int64_t now_ns() {
-    const Machine& mach = m();
-    if (mach.clock.virtual_time.load() != 0) {
-        return mach.clock.virtual_ns.load();
+    return m().clock.virtual_ns.load();
+}
+
+int64_t clock_time_ns() {
+    if (in_virtual_time()) {
+        return now_ns();
     }
     return machine_at_host(read_rate(), host_monotonic_ns());
 }
@@ -157,9 +193,9 @@ void start_clock() {
     write_rate({0, m().clock.host_epoch_ns, kRealTimeRate});
 }
 
+// From the machine's own time: a pause stops on the picture shown, and a lag is forgiven.
 void set_clock_rate(int32_t eighths) {
-    const int64_t host = host_monotonic_ns();
-    write_rate({machine_at_host(read_rate(), host), host, eighths});
+    write_rate({now_ns(), host_monotonic_ns(), eighths});
 }
 
 int32_t clock_rate() {
@@ -181,20 +217,13 @@ void publish_first_frame() {
 
 void advance_to(int64_t time_ns) {
     if (!in_virtual_time() || !advance_virtual(time_ns)) {
-        advance_real(time_ns, false);
-    }
-}
-
-void wait_for_key_or(int64_t time_ns) {
-    if (!in_virtual_time() || !advance_virtual(time_ns)) {
-        advance_real(time_ns, true);
+        advance_real(time_ns);
     }
 }
 
 void turn_to_real_time(int32_t eighths) {
     Machine& mach = m();
     const int64_t now = mach.clock.virtual_ns.load();
-    mach.frames.reserved.store(mach.frames.written.load());
     write_rate({now, host_monotonic_ns(), eighths});
     mach.clock.virtual_time.store(0);
     mach.replay.until_ns.store(kNoStopNs);
@@ -219,35 +248,12 @@ void announce_program_end() {
     signal_wake(clock.moved);
 }
 
-void publish_due_frames() {
-    if (in_virtual_time()) {
-        return;
-    }
-    // Scripted keys work in a window too, at real time.
-    const int64_t now = now_ns();
-    queue_scripted_keys(now);
-    const int64_t newest = frame_at(now);
-    int64_t last = m().clock.last_frame.load();
-    if (newest > last && m().clock.last_frame.compare_exchange_strong(last, newest)) {
-        if (newest > last + 1 && last >= 0) {
-            m().clock.frames_missed.fetch_add(newest - last - 1);
-        }
-        publish_frame(newest);
-    }
-}
-
-void publish_overdue_frames(int64_t grace_ns) {
-    if (in_virtual_time()) {
-        return;
-    }
-    if (frame_at(now_ns() - grace_ns) > m().clock.last_frame.load()) {
-        publish_due_frames();
-    }
-}
-
 int64_t ns_to_next_retrace() {
-    const int64_t now = now_ns();
-    return retrace_time_ns(frame_at(now) + 1) - now;
+    const int64_t next = retrace_time_ns(frame_at(now_ns()) + 1);
+    if (in_virtual_time()) {
+        return next - now_ns();
+    }
+    return std::max<int64_t>(host_when(next) - host_monotonic_ns(), 0);
 }
 
 }  // namespace pc

@@ -1,7 +1,8 @@
 // The machine clock: one time base for the display, the timer, the time of day and the keys.
 //
-// In real time machine time follows the host's monotonic clock; headless, it moves only when a
-// program waits, and whoever moves it past a retrace publishes that frame.
+// Machine time moves only when a program waits, and whoever moves it past a retrace publishes
+// that frame. Headless it runs as fast as the programs let it; in real time each step also
+// waits for the host's monotonic clock, at the rate the viewer sets.
 #pragma once
 
 #include <cstdint>
@@ -15,18 +16,13 @@ inline constexpr int64_t kPollStepNs =
     kNsPerMillisecond;  // a poll of time or keys moves on this much
 
 int64_t now_ns();
+// The host's side of real time: the machine time its clock calls for now, which the machine
+// reaches at its next wait (a program busy between two waits is behind it).
+int64_t clock_time_ns();
 // Moves machine time to at least time_ns: headless, the clock jumps; in real time the process
-// sleeps. Frames crossed on the way are published, scripted keys that fall due are queued.
+// sleeps. Frames crossed on the way are published, keys that fall due are queued.
 void advance_to(int64_t time_ns);
-// As advance_to, but also returns early in real time when a key arrives.
-void wait_for_key_or(int64_t time_ns);
-// Real time: publishes the frame of the latest retrace if no program has yet.
-void publish_due_frames();
-// Real time, for a watcher outside the programs: publishes the latest retrace's frame only once
-// it is grace_ns overdue, so a program that waits for the retrace publishes it itself, before
-// it changes the picture.
-void publish_overdue_frames(int64_t grace_ns);
-// Real time: host nanoseconds from now to the next retrace.
+// Host nanoseconds from now to the next retrace (machine nanoseconds in virtual time).
 int64_t ns_to_next_retrace();
 
 // Real time: machine time runs at eighths / 8 of host time from now on; 0 stops it (pause).

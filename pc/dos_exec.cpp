@@ -58,10 +58,6 @@ void wait_a_little() {
         }
         return;
     }
-    // While the child starts (or ends) nobody else shows the retraces that pass.
-    if (frame_at(now) > m().clock.last_frame.load() + 1) {
-        publish_due_frames();
-    }
     int64_t slice = std::min(kWaitSliceNs, retrace_time_ns(frame_at(now) + 1) - now);
     if (timer_owned_here()) {
         const uint32_t seen = wake_sequence(m().interrupts_on);

@@ -11,9 +11,8 @@ namespace pc {
 
 void publish_frame(int64_t number) {
     FrameRing& ring = m().frames;
-    // In real time a program waiting for its child may publish too: each takes its own slot,
-    // and readers check the slot's sequence. Headless only the program in front publishes.
-    const int64_t index = in_virtual_time() ? ring.written.load() : ring.reserved.fetch_add(1);
+    // Only the program that moves the clock publishes; readers check the slot's sequence.
+    const int64_t index = ring.written.load();
     if (in_virtual_time()) {
         for (;;) {
             const uint32_t seen = wake_sequence(ring.wake);
@@ -33,9 +32,7 @@ void publish_frame(int64_t number) {
         render_display(slot);
     }
     slot.sequence.fetch_add(1, std::memory_order_acq_rel);
-    int64_t written = ring.written.load();
-    while (written < index + 1 && !ring.written.compare_exchange_weak(written, index + 1)) {
-    }
+    ring.written.store(index + 1);
     // The recorder is woken for a batch of frames, not each one: fewer trips between processes.
     if (!in_virtual_time() || index + 1 - ring.consumed.load() >= kFrameSlots / 2) {
         signal_wake(ring.wake);

@@ -67,7 +67,6 @@ void service_interrupts() {
     if (machine() == nullptr) {
         return;
     }
-    publish_due_frames();
     if (!interrupts_enabled()) {
         return;
     }

@@ -14,7 +14,7 @@
 namespace pc {
 
 inline constexpr uint32_t kMachineMagic = 0x4B4F5256;  // "KORV"
-inline constexpr uint32_t kMachineVersion = 15;
+inline constexpr uint32_t kMachineVersion = 16;
 
 inline constexpr size_t kVgaMemoryBytes = 256 * 1024;
 inline constexpr size_t kTextMemoryBytes = 32 * 1024;
@@ -43,7 +43,8 @@ struct SoundCardConfig {
 };
 
 struct MachineConfig {
-    // The run starts in virtual time: machine time moves only when a program waits.
+    // The run starts in virtual time: machine time runs as fast as the programs let it, never
+    // waiting for the host's clock.
     uint8_t virtual_time = 0;
     // A window shows the run: a run that starts in virtual time (a replay) may turn to real time.
     uint8_t window = 0;
@@ -114,6 +115,18 @@ struct KeyScript {
     ScriptedKey keys[kMaxScriptedKeys];
 };
 
+inline constexpr int kLiveKeySlots = 256;
+
+// Keys typed in the window or the page. The clock takes them at its next step and stamps them
+// with that step's machine time, so a replay that scripts them at their stamps takes them at
+// the same step.
+struct LiveKeys {
+    std::atomic<int64_t> posted{0};     // written by the host
+    std::atomic<int64_t> taken{0};      // stamped and queued, by the program that moves the clock
+    std::atomic<int64_t> journaled{0};  // read back by the host with their stamps
+    ScriptedKey keys[kLiveKeySlots];
+};
+
 // How far a run in virtual time goes and how it answers key waits (pc/replay.h).
 struct ReplayState {
     std::atomic<int64_t> until_ns{INT64_MAX};  // virtual time stops here
@@ -125,21 +138,26 @@ struct ReplayState {
 };
 
 struct ClockState {
-    std::atomic<int64_t> virtual_ns{0};     // machine time in virtual (headless) mode
-    int64_t host_epoch_ns = 0;              // host monotonic time at machine time 0 (real time)
-    std::atomic<int64_t> last_frame{-1};    // newest frame number published
-    std::atomic<int64_t> frames_missed{0};  // real time: retraces passed with no frame published
-    WakeWord moved;                         // signalled when the clock reaches wake_at_ns
+    // Machine time. It moves only where a program waits; in real time each step also waits
+    // for the host's clock to reach it.
+    std::atomic<int64_t> virtual_ns{0};
+    int64_t host_epoch_ns = 0;            // host monotonic time at machine time 0 (real time)
+    std::atomic<int64_t> last_frame{-1};  // newest frame number published
+    // Real time: retraces the machine reached a whole frame or more after the host's clock.
+    std::atomic<int64_t> frames_missed{0};
+    std::atomic<int64_t> most_behind_ns{0};  // real time: the furthest the machine fell behind
+    WakeWord moved;                          // signalled when the clock reaches wake_at_ns
     std::atomic<int64_t> wake_at_ns{INT64_MAX};
     std::atomic<int32_t> ended_pid{0};  // the program that ended last; signalled on moved
     std::atomic<uint8_t> stop{0};       // the run is over: every wait returns, programs end
-    // Real time: machine time = rate_machine_ns + (host - rate_host_ns) x rate_eighths / 8,
-    // the three read together under rate_sequence (odd while pcrun changes them).
+    // Real time: the host's clock calls for machine time rate_machine_ns + (host -
+    // rate_host_ns) x rate_eighths / 8, the three read together under rate_sequence (odd while
+    // pcrun changes them).
     std::atomic<uint32_t> rate_sequence{0};
     std::atomic<int64_t> rate_machine_ns{0};
     std::atomic<int64_t> rate_host_ns{0};
     std::atomic<int32_t> rate_eighths{8};
-    // Machine time moves only when a program waits; a replay's end turns it to real time.
+    // Machine time runs as fast as the programs let it; a replay's end turns it to real time.
     std::atomic<uint8_t> virtual_time{0};
 };
 
@@ -158,7 +176,6 @@ struct FrameSlot {
 
 struct FrameRing {
     std::atomic<int64_t> written{0};   // frames published so far
-    std::atomic<int64_t> reserved{0};  // real time: slots taken, by any program that publishes
     std::atomic<int64_t> consumed{0};  // frames the recorder has taken (headless only)
     WakeWord wake;                     // both sides
     FrameSlot slots[kFrameSlots];
@@ -260,6 +277,7 @@ struct Machine {
     TimerState timer;
     SoundCardState sound_card;
     KeyScript script;
+    LiveKeys live_keys;
     ReplayState replay;
     ProgramStarts program_starts;
     alignas(64) uint8_t vga_memory[kVgaMemoryBytes];

@@ -21,6 +21,7 @@
 #include "pc/frame_ring.h"
 #include "pc/futex.h"
 #include "pc/keyboard.h"
+#include "pc/live_keys.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/platform_web.h"
@@ -239,7 +240,11 @@ EMSCRIPTEN_KEEPALIVE int korvelta_web_key_wait() {
 
 EMSCRIPTEN_KEEPALIVE void korvelta_web_key(int code) {
     if (pc::machine() != nullptr) {
-        pc::queue_scan_code(static_cast<uint8_t>(code));
+        // The page keeps no journal of its keys: what the machine took is let go.
+        pc::ScriptedKey taken{};
+        while (pc::take_stamped_live_key(taken)) {
+        }
+        pc::post_live_key(static_cast<uint8_t>(code));
     }
 }
 

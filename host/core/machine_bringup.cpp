@@ -54,9 +54,7 @@ BringUpFailure create_run_machine(const pc::MachineConfig& config, const std::st
 void power_on_machine() {
     pc::start_clock();
     pc::bios_set_video_mode(pc::kTextMode3);
-    if (pc::in_virtual_time()) {
-        pc::publish_first_frame();
-    }
+    pc::publish_first_frame();
 }
 
 }  // namespace host

@@ -366,6 +366,45 @@ TEST(Window, AltF12HeldFastForwards) {
     EXPECT_LT(released, held / 2) << held << " frames a second while held";
 }
 
+// The window run is the headless run: with the same keys at the same frames, the frame log is
+// the headless one frame for frame, through a fast-forward held across program starts (the
+// setup's end, the grain and the title logos) and on in real time across the next one.
+TEST(Window, AFastForwardAcrossPartStartsGivesTheHeadlessFrames) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    std::string keys;  // the setup's answers, once a second
+    for (int press = 0; press < 15; ++press) {
+        keys += "@" + std::to_string(120 + press * kFramesASecond) + ":enter ";
+    }
+    const std::string straight_dir = show_dir("window-straight-headless");
+    const std::string straight_log = straight_dir + "/frames.log";
+    constexpr long long kLast = 2700;  // past the tumbling logo's start, at 2467
+    const ts::RunOutput straight = ts::run_headless(
+        straight_dir, "korvelta.exe", {},
+        {"--keys", keys, "--until", "@" + std::to_string(kLast + 1), "--frame-log", straight_log});
+    ASSERT_EQ(straight.exit_code, 0) << straight.err;
+    const std::vector<ts::FrameLine> want = ts::read_frame_log(straight_log);
+    ASSERT_EQ(want.size(), static_cast<size_t>(kLast + 1));
+
+    const std::string dir = show_dir("window-straight");
+    WindowRun run(dir, "1280x1024", {"--keys", keys}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_GE(ts::wait_for_frame(run.log, 100), 100);
+    ASSERT_TRUE(run.screen.key_down(run.window, "alt+F12"));
+    ASSERT_GE(ts::wait_for_frame(run.log, 2200), 2200);
+    ASSERT_TRUE(run.screen.key_up(run.window, "alt+F12"));
+    ASSERT_GE(ts::wait_for_frame(run.log, kLast), kLast);
+    EXPECT_EQ(run.quit(), 0);
+    const std::vector<ts::FrameLine> got = ts::read_frame_log(run.log);
+    ASSERT_GT(got.size(), static_cast<size_t>(kLast));
+    for (size_t f = 0; f <= static_cast<size_t>(kLast); ++f) {
+        ASSERT_EQ(got[f].frame, want[f].frame) << "a frame the window run lacks";
+        ASSERT_EQ(got[f].mode, want[f].mode) << "frame " << f;
+        ASSERT_EQ(got[f].hash, want[f].hash) << "frame " << f << " differs";
+    }
+}
+
 // The files of a capture directory whose names end in `suffix`, sorted.
 std::vector<std::string> captures_ending(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> found;
