@@ -18,7 +18,9 @@ int64_t replay_stop_ns() {
 }
 
 bool replay_reached() {
-    return m().clock.virtual_ns.load() >= replay_stop_ns();
+    // The stop's own frame is out as well: a seek taken at once goes on from it.
+    const int64_t stop = replay_stop_ns();
+    return m().clock.virtual_ns.load() >= stop && m().clock.last_frame.load() >= frame_at(stop);
 }
 
 std::vector<ScriptedKey> replay_answers() {
