@@ -358,6 +358,7 @@ void Viewer::lose_display() {
         recorder_finish(*log_after_seek_);
     }
     run_.program.stop();
+    survey_.stop();
     std::fflush(stderr);
     _exit(kExitDisplayLost);
 }

@@ -116,13 +116,20 @@ bool read_all(int fd, void* to, size_t bytes) {
 Survey::Survey() = default;
 
 Survey::~Survey() {
+    stop();
+}
+
+void Survey::stop() {
     if (child_ > 0) {
         kill(child_, SIGKILL);
         waitpid(child_, nullptr, 0);
+        child_ = 0;
     }
     if (report_ >= 0) {
         close(report_);
+        report_ = -1;
     }
+    write_dir_.reset();
 }
 
 bool Survey::start(const RunSpec& spec) {

@@ -28,6 +28,9 @@ class Survey {
     // it. Nothing while it runs, or when it could not be made.
     std::optional<RunSurvey> result(bool wait);
     bool running() const;
+    // Ends the straight run where it stands and removes what it wrote (pcrun is about to end
+    // without unwinding).
+    void stop();
 
   private:
     pid_t child_ = 0;

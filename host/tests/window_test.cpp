@@ -81,6 +81,9 @@ class WindowRun {
         std::vector<std::string> env = screen.client_env();
         env.push_back("SDL_VIDEODRIVER=x11");
         env.push_back("SDL_AUDIODRIVER=dummy");
+        // What pcrun keeps aside (the survey's directory) stays in the test's, even when the
+        // run has to be killed.
+        env.push_back("TMPDIR=" + dir);
         run_ = ts::spawn(args, env, err);
         window = screen.window("^Korvelta");
     }
