@@ -62,12 +62,30 @@ bool running(const VideoStream& v) {
     return v.started.load();
 }
 
+// Output frames of the file through the machine's frame `frame` of the current segment.
+int64_t outputs_to(const VideoStream& v, int64_t frame) {
+    return v.closed_outputs + outputs_through(v.settings.fps, v.first_frame, frame);
+}
+
+// Sample frames beside the file's first `outputs` output frames: each segment's own, counted
+// on the clock of the machine it came from.
+int64_t sound_due(const VideoStream& v, int64_t outputs) {
+    int64_t due = 0;
+    for (const VideoSegment& s : v.closed) {
+        due += sound_frames_for(v.format.rate, v.settings.fps, s.first_frame, s.outputs);
+    }
+    return due + sound_frames_for(v.format.rate, v.settings.fps, v.first_frame,
+                                  outputs - v.closed_outputs);
+}
+
+int64_t sound_frames_sent(const VideoStream& v) {
+    return v.sound_bytes_sent / static_cast<int64_t>(bytes_per_sample_frame(v.format));
+}
+
 bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
     if (v.settings.end_frame >= 0 && v.first_frame >= 0) {
         // A span's sound ends with its picture, though the machine made a little more.
-        const int64_t due = sound_frames_for(
-            v.format.rate, v.settings.fps, v.first_frame,
-            outputs_through(v.settings.fps, v.first_frame, v.settings.end_frame - 1));
+        const int64_t due = sound_due(v, outputs_to(v, v.settings.end_frame - 1));
         const int64_t room =
             due * static_cast<int64_t>(bytes_per_sample_frame(v.format)) - v.sound_bytes_sent;
         count = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(count)));
@@ -121,7 +139,7 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
         fail(v, err);
         return;
     }
-    if (v.container->sound) {
+    if (v.container->sound && v.closed.empty()) {  // after a seek, align_sound does it
         const pc::SoundRing& ring = pc::m().sound;
         const int64_t sound_from = v.sound_was_playing ? v.attached_ns : ring.start_ns;
         v.lead_silence =
@@ -184,9 +202,8 @@ void start_when_ready(VideoStream& v) {
 
 // The sound runs as long as the picture: silence after the card stopped or never began.
 void pad_sound(VideoStream& v, int64_t frames) {
-    const int64_t due = sound_frames_for(v.format.rate, v.settings.fps, v.first_frame, frames);
-    const int64_t have =
-        v.sound_bytes_sent / static_cast<int64_t>(bytes_per_sample_frame(v.format));
+    const int64_t due = sound_due(v, frames);
+    const int64_t have = sound_frames_sent(v);
     if (due > have) {
         send_silence(v, due - have);
     }
@@ -200,13 +217,44 @@ size_t pass_sound(VideoStream& v, std::vector<uint8_t>& chunk, bool& lead_sent) 
             return 0;
         }
     }
-    const size_t n = pc::sound_output_take(v.settings.reader, chunk.data(), chunk.size());
+    size_t most = chunk.size();
+    if (v.settings.real_time) {
+        // The sound runs ahead of the picture no more than ffmpeg needs: a seek may end the
+        // picture after any frame, and the next machine's sound drops what ran past it.
+        const int64_t room =
+            (sound_due(v, v.picture_outputs.load() + kSilenceLeadFrames) - sound_frames_sent(v)) *
+                static_cast<int64_t>(bytes_per_sample_frame(v.format)) +
+            v.skip_bytes;
+        most = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(most)));
+    }
+    const size_t n = pc::sound_output_take(v.settings.reader, chunk.data(), most);
     const size_t dropped = static_cast<size_t>(std::min<int64_t>(v.skip_bytes, n));
     v.skip_bytes -= static_cast<int64_t>(dropped);
     if (n > dropped) {
         send_sound(v, chunk.data() + dropped, n - dropped);
     }
     return n;
+}
+
+// After a seek the new machine's sound joins where its picture starts: silence up to the
+// sample the reader stands at, or what it holds before that sample dropped. Until the card
+// plays, silence keeps abreast of the picture.
+void align_sound(VideoStream& v) {
+    const pc::SoundRing& ring = pc::m().sound;
+    if (ring.format.rate == 0) {
+        pad_sound(v, v.picture_outputs.load());
+        return;
+    }
+    const int64_t at_start = pc::sound_frames_at(v.format.rate, pc::retrace_time_ns(v.first_frame));
+    const int64_t wanted = sound_due(v, v.closed_outputs) +
+                           pc::sound_output_reader_frame(v.settings.reader) - at_start;
+    const int64_t have = sound_frames_sent(v);
+    if (wanted > have) {
+        send_silence(v, wanted - have);
+    } else {
+        v.skip_bytes = (have - wanted) * static_cast<int64_t>(bytes_per_sample_frame(v.format));
+    }
+    v.aligned = true;
 }
 
 // ffmpeg waits for the sound when the picture is ahead: the sound never lags, and at the end
@@ -218,17 +266,23 @@ void sound_loop(VideoStream& v) {
     for (;;) {
         const uint32_t seen = pc::wake_sequence(ring.wake);
         const bool closing = v.closing.load();
+        const bool pausing = v.pausing.load();
         size_t n = 0;
         if (failed(v)) {
             if (v.reading_sound) {
                 n = pc::sound_output_take(v.settings.reader, chunk.data(), chunk.size());
             }
         } else if (running(v) && v.reading_sound) {
-            n = pass_sound(v, chunk, lead_sent);
+            if (!v.aligned) {
+                align_sound(v);
+            }
+            if (v.aligned) {
+                n = pass_sound(v, chunk, lead_sent);
+            }
         } else if (running(v)) {
             pad_sound(v, v.frames_sent.load() +
                              kSilenceLeadFrames);  // no card: silence beside each frame
-        } else if (v.reading_sound) {
+        } else if (v.reading_sound && v.closed.empty()) {
             // Before a start part-way the machine must get there: the sound it makes on the
             // way is dropped as it comes, or the ring would fill and hold the machine back.
             const int64_t room = sound_before_start(v, v.settings.start_frame) - v.dropped_bytes;
@@ -245,17 +299,21 @@ void sound_loop(VideoStream& v) {
             v.first_frame >= 0) {
             // The card has stopped and the picture goes on (the last screen held): silence
             // keeps the sound abreast of it, or ffmpeg would wait for sound that never comes.
-            pad_sound(v,
-                      outputs_through(v.settings.fps, v.first_frame, pc::frame_at(pc::now_ns())));
+            pad_sound(v, outputs_to(v, pc::frame_at(pc::now_ns())));
         }
-        if (closing) {
+        if (closing || pausing) {
             break;
         }
         pc::wait_wake(ring.wake, seen, kWaitNs);
     }
-    if (running(v) && !failed(v)) {
+    if (!running(v) || failed(v)) {
+        return;
+    }
+    if (v.closing.load()) {
         pad_sound(v, v.final_frames.load());
         encoder_close_sound(v.encoder);
+    } else {
+        pad_sound(v, v.picture_outputs.load());  // a seek: the file goes on after this picture
     }
 }
 }  // namespace
@@ -284,10 +342,12 @@ void video_frame(VideoStream& v, const pc::FrameSlot& frame) {
     const int fps = v.settings.fps;
     // The picture before stays on the screen through the retraces that published nothing.
     const int64_t before = outputs_before(fps, v.first_frame, pc::retrace_time_ns(frame.number));
-    const int64_t gap = v.settings.real_time ? std::max<int64_t>(0, before - v.frames_counted) : 0;
+    const int64_t counted = v.frames_counted - v.closed_outputs;  // of this segment
+    const int64_t gap = v.settings.real_time ? std::max<int64_t>(0, before - counted) : 0;
     const int64_t through = outputs_through(fps, v.first_frame, frame.number);
-    const int64_t times = std::max<int64_t>(0, through - v.frames_counted - gap);
+    const int64_t times = std::max<int64_t>(0, through - counted - gap);
     v.frames_counted += gap + times;
+    v.picture_outputs.store(v.frames_counted);
     v.last_frame = frame.number;
     start_when_ready(v);
     if (!running(v)) {
@@ -302,17 +362,16 @@ void video_frame(VideoStream& v, const pc::FrameSlot& frame) {
 }
 
 void video_end_sound(VideoStream& v, int64_t last_frame) {
-    v.final_frames.store(
-        v.first_frame < 0 ? 0 : outputs_through(v.settings.fps, v.first_frame, last_frame));
+    v.final_frames.store(v.first_frame < 0 ? v.closed_outputs : outputs_to(v, last_frame));
     v.closing.store(true);
     pc::signal_wake(pc::m().sound.wake);
 }
 
 namespace {
-// The programs the run started while the video ran, as its chapters, named as a person reads
-// them; of programs that start together, the last, and one already running at the video's
-// start begins at 0.
-std::vector<VideoChapter> chapters_of_the_run(const VideoStream& v) {
+// The programs this machine started while the segment ran, as its chapters on the file's
+// time, named as a person reads them; of programs that start together, the last, and one
+// already running at the segment's start begins there.
+std::vector<VideoChapter> chapters_of_the_segment(const VideoStream& v) {
     const pc::ProgramStarts& table = pc::m().program_starts;
     const int32_t count = std::min(table.count.load(), pc::kMaxProgramStarts);
     const int64_t origin = pc::retrace_time_ns(v.first_frame);
@@ -338,18 +397,95 @@ std::vector<VideoChapter> chapters_of_the_run(const VideoStream& v) {
     if (!chapters.empty()) {
         chapters.front().start_ms = 0;  // a player's list begins where the video does
     }
+    const auto offset_ms =
+        static_cast<int64_t>(seconds_of_outputs(v.settings.fps, v.closed_outputs) * 1000);
+    for (VideoChapter& c : chapters) {
+        c.start_ms += offset_ms;
+        c.end_ms += offset_ms;
+    }
     return chapters;
+}
+
+// A part the seek left and came back to (or stayed in) goes on as one chapter.
+void add_chapters_of_the_segment(VideoStream& v) {
+    if (v.first_frame < 0) {
+        return;
+    }
+    std::vector<VideoChapter> chapters = chapters_of_the_segment(v);
+    std::vector<VideoChapter>& seen = v.chapters_seen;
+    if (!chapters.empty() && !seen.empty() && seen.back().title == chapters.front().title) {
+        seen.back().end_ms = chapters.front().end_ms;
+        chapters.erase(chapters.begin());
+    }
+    seen.insert(seen.end(), chapters.begin(), chapters.end());
 }
 }  // namespace
 
+void video_pause(VideoStream& v) {
+    if (v.paused) {
+        return;
+    }
+    start_when_ready(v);
+    add_chapters_of_the_segment(v);
+    v.pausing.store(true);
+    pc::signal_wake(pc::m().sound.wake);
+    if (v.sound_thread.joinable()) {
+        v.sound_thread.join();
+    }
+    v.pausing.store(false);
+    if (v.reading_sound) {
+        pc::sound_output_detach(v.settings.reader);
+    }
+    if (v.first_frame >= 0) {
+        v.closed.push_back({v.first_frame, v.frames_counted - v.closed_outputs});
+        v.closed_outputs = v.frames_counted;
+    }
+    v.paused = true;
+}
+
+void video_resume(VideoStream& v, int64_t first_frame) {
+    if (!v.paused) {
+        return;
+    }
+    v.paused = false;
+    const bool goes_on = !v.closed.empty();  // else nothing was shown yet: a fresh start
+    if (goes_on) {
+        v.first_frame = first_frame;
+        v.last_frame = first_frame;
+        v.lead_silence = 0;
+        v.skip_bytes = 0;
+        v.aligned = false;
+    }
+    if (v.reading_sound) {
+        v.settings.start_frame = first_frame;
+        v.attached_ns = pc::now_ns();
+        v.sound_was_playing = pc::m().sound.format.rate != 0;
+        v.dropped_bytes = 0;
+        if (goes_on) {
+            pc::sound_output_attach_at(v.settings.reader, pc::retrace_time_ns(first_frame));
+        } else {
+            pc::sound_output_attach(v.settings.reader);
+        }
+    }
+    if (v.container->sound) {
+        v.sound_thread = std::thread(sound_loop, std::ref(v));
+    }
+}
+
 std::string video_close(VideoStream& v) {
-    if (!v.closing.load()) {
+    if (v.paused) {
+        // Between machines: the sound is as long as the picture already.
+        v.final_frames.store(v.frames_counted);
+        if (running(v) && !failed(v) && v.container->sound) {
+            encoder_close_sound(v.encoder);
+        }
+    } else if (!v.closing.load()) {
         video_end_sound(v, v.last_frame);
     }
     if (v.sound_thread.joinable()) {
         v.sound_thread.join();
     }
-    if (v.reading_sound) {
+    if (v.reading_sound && !v.paused) {
         pc::sound_output_detach(v.settings.reader);
     }
     if (v.first_frame < 0) {
@@ -359,7 +495,7 @@ std::string video_close(VideoStream& v) {
         // The run ended before the sound's format was known: all of it is silence, sent beside
         // the held frames, as ffmpeg reads the two streams side by side.
         pc::SoundFormat format;
-        if (!sound_format_known(v, format)) {
+        if (v.paused || !sound_format_known(v, format)) {
             format = kSilentFormat;
         }
         start_encoder(v, format);
@@ -374,7 +510,10 @@ std::string video_close(VideoStream& v) {
             silence.join();
         }
     }
-    v.encoder.chapters = chapters_of_the_run(v);
+    if (!v.paused) {
+        add_chapters_of_the_segment(v);
+    }
+    v.encoder.chapters = v.chapters_seen;
     // ffmpeg's own reason comes before what its end did to the pipes.
     const std::string encoded = encoder_finish(v.encoder, !failed(v));
     v.started.store(false);

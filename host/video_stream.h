@@ -34,6 +34,12 @@ struct VideoSettings {
     std::string verify_against;
 };
 
+// A piece of the video shown from one machine: a seek in the window starts the next.
+struct VideoSegment {
+    int64_t first_frame = 0;  // the machine's frame at the segment's start
+    int64_t outputs = 0;      // output frames it holds
+};
+
 struct VideoStream {
     VideoSettings settings;
     const Container* container = nullptr;
@@ -56,7 +62,14 @@ struct VideoStream {
     int64_t sound_bytes_sent = 0;
     std::atomic<int64_t> frames_encoded{0};  // as ffmpeg reports
     std::atomic<bool> closing{false};
-    std::atomic<int64_t> final_frames{0};  // the picture's length once the run has ended
+    std::atomic<int64_t> final_frames{0};     // the picture's length once the run has ended
+    std::vector<VideoSegment> closed;         // the segments before a seek, in the file's order
+    int64_t closed_outputs = 0;               // their output frames
+    std::vector<VideoChapter> chapters_seen;  // theirs, on the file's time
+    std::atomic<int64_t> picture_outputs{0};  // frames_counted, for the sound beside it
+    std::atomic<bool> pausing{false};  // a seek: the sound ends with the picture, not the file
+    bool paused = false;               // between machines: nothing reads the machine
+    bool aligned = true;               // the segment's sound is in place beside its picture
     HeldFrames held;
     VideoPicture picture;  // the frame last drawn at the video's size
     std::thread sound_thread;
@@ -68,6 +81,12 @@ void video_frame(VideoStream& video, const pc::FrameSlot& frame);
 // The run has ended at frame last_frame: the sound is padded to the picture's end and closed,
 // so that ffmpeg takes the last frames.
 void video_end_sound(VideoStream& video, int64_t last_frame);
+// A seek in the window: the frame side has taken its last frame of this machine. The sound is
+// made as long as the picture and the reader lets go of the machine; the encode goes on.
+void video_pause(VideoStream& video);
+// The new machine stands at the seek's target, frame first_frame: picture and sound go on
+// from there in the same file.
+void video_resume(VideoStream& video, int64_t first_frame);
 // Ends the encode with what was captured (the sound padded to the picture's length) and waits
 // for ffmpeg. Returns the first error, empty when the file was written whole.
 std::string video_close(VideoStream& video);

@@ -127,10 +127,6 @@ void Viewer::close() {
         return;
     }
     captures_.stop_all();
-    if (log_after_seek_ != nullptr) {
-        recorder_finish(*log_after_seek_);
-        log_after_seek_.reset();
-    }
     audio_.close();
     window_.close();
     SDL_Quit();
@@ -354,52 +350,27 @@ void Viewer::lose_display() {
             std::fprintf(stderr, "pcrun: %s\n", error.c_str());
         }
     }
-    if (log_after_seek_ != nullptr) {
-        recorder_finish(*log_after_seek_);
-    }
     run_.program.stop();
     survey_.stop();
     std::fflush(stderr);
     _exit(kExitDisplayLost);
 }
 
-// Before a seek: a recording taken from the window stops, whole, and says so.
-void Viewer::stop_recordings_for_seek() {
-    captures_.stop_all();
-    if (log_after_seek_ != nullptr) {
-        recorder_finish(*log_after_seek_);
-        log_after_seek_.reset();
-    }
-    Outputs& outputs = run_.outputs;
-    if (!outputs.recording) {
-        return;
-    }
-    const std::string error = recorder_finish(outputs.recorder);
-    outputs.recording = false;
-    const RecorderSettings& settings = outputs.recorder.settings;
-    const bool only_a_log =
-        settings.wav_path.empty() && settings.video.path.empty() && settings.record_dir.empty();
-    if (!error.empty() || !only_a_log) {
-        std::fprintf(stderr, "pcrun: seeking: the recording stopped%s%s%s\n",
-                     error.empty() ? "" : ": ", error.c_str(),
-                     settings.frame_log.empty() ? "" : " (the frame log goes on)");
-        notices_.post("Recording stopped for the seek");
+// A seek: every recording from the window waits while the machine is replaced, its files
+// open, and goes on after it with the target's picture and sound.
+void Viewer::pause_recordings() {
+    captures_.pause_all();
+    if (run_.outputs.recording) {
+        recorder_pause(run_.outputs.recorder);
     }
 }
 
-// The frame log goes on across a seek with the frames shown after it, whose numbers jump to
-// the seek's target: it keeps what the window showed.
-void Viewer::continue_frame_log() {
-    const std::optional<RecorderSettings>& asked = run_.outputs.settings;
-    if (!asked || asked->frame_log.empty() || run_.outputs.recording) {
-        return;
+// On the new machine, still standing at the target: nothing of it is missed.
+void Viewer::resume_recordings() {
+    captures_.resume_all();
+    if (run_.outputs.recording) {
+        recorder_resume(run_.outputs.recorder);
     }
-    RecorderSettings settings;
-    settings.frame_log = asked->frame_log;
-    settings.every_frame = false;
-    settings.log_goes_on = true;
-    log_after_seek_ = std::make_unique<Recorder>();
-    recorder_start(*log_after_seek_, settings);
 }
 
 Viewer::FrameFigures Viewer::frame_figures() const {
@@ -466,13 +437,13 @@ ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer
 Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
     earlier_machines_ = frame_figures();
     journal_taken_keys();
-    stop_recordings_for_seek();
+    pause_recordings();
     audio_.hold(true);
     const ReplayOutcome outcome = replay_while_showing(target, answer_waits);
     live_from_ = pc::machine() != nullptr ? pc::m().frames.written.load() : 0;
     if (outcome.how == Replayed::reached) {
+        resume_recordings();
         pc::turn_to_real_time(transport_.clock_rate_wanted());
-        continue_frame_log();
     } else if (!outcome.error.empty()) {
         std::fprintf(stderr, "pcrun: the replay failed: %s\n", outcome.error.c_str());
     }

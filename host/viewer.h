@@ -63,11 +63,11 @@ class Viewer {
     void seek(const SeekRequest& how);
     Replayed replay(const SeekTarget& target, bool answer_waits);
     ReplayOutcome replay_while_showing(const SeekTarget& target, bool answer_waits);
-    void stop_recordings_for_seek();
+    void pause_recordings();
+    void resume_recordings();
     void check_replay(int64_t frame);
     [[noreturn]] void lose_display();
     void show_place();
-    void continue_frame_log();
     RunPlace place() const;
     void announce_seek(int64_t began);
 
@@ -88,10 +88,9 @@ class Viewer {
     bool display_held_ = false;                   // where the run is stays shown (Alt+O)
     std::chrono::steady_clock::time_point display_until_;  // shown a while after a change
     int32_t starts_seen_ = 0;                              // program starts the display knows
-    FrameFigures earlier_machines_;             // what the machines before this one counted
-    int64_t live_from_ = 0;                     // frames this machine published before it went live
-    std::unique_ptr<Recorder> log_after_seek_;  // the frame log, once a seek stopped the outputs
-    Survey survey_;  // the straight run, for the show's length and its parts
+    FrameFigures earlier_machines_;  // what the machines before this one counted
+    int64_t live_from_ = 0;          // frames this machine published before it went live
+    Survey survey_;                  // the straight run, for the show's length and its parts
     std::optional<RunSurvey> surveyed_;
     int64_t end_frame_ = -1;  // the run's last frame, once a run or a replay has shown it
     bool open_ = false;

@@ -130,6 +130,22 @@ void WindowCaptures::toggle_video() {
     say("recording a video to " + video_path_ + " (Ctrl+F7 stops)");
 }
 
+void WindowCaptures::pause_all() {
+    for (Recorder* r : {wav_.get(), video_.get()}) {
+        if (r != nullptr) {
+            recorder_pause(*r);
+        }
+    }
+}
+
+void WindowCaptures::resume_all() {
+    for (Recorder* r : {wav_.get(), video_.get()}) {
+        if (r != nullptr) {
+            recorder_resume(*r);
+        }
+    }
+}
+
 void WindowCaptures::stop_all() {
     stop(wav_, wav_path_, "sound");
     stop(video_, video_path_, "video");

@@ -32,6 +32,9 @@ class WindowCaptures {
     // A seek or the end of the run: a capture still going is closed whole and said where it
     // went.
     void stop_all();
+    // A seek: the captures going on hold while the machine is replaced, and go on after it.
+    void pause_all();
+    void resume_all();
     bool recording() const { return wav_ != nullptr || video_ != nullptr; }
 
   private:

@@ -109,16 +109,26 @@ int64_t sound_output_time_of(int64_t byte) {
 }
 
 void sound_output_attach(SoundReader reader) {
+    sound_output_attach_at(reader, now_ns());
+}
+
+void sound_output_attach_at(SoundReader reader, int64_t time_ns) {
     SoundRing& ring = m().sound;
     const int r = index_of(reader);
     // In real time the card's buffer is filled ahead of the clock: the reader starts at now.
     const auto written = static_cast<int64_t>(ring.written.load());
     int64_t from = written;
     if (ring.format.rate != 0) {
-        from = std::clamp(sound_output_byte_at(now_ns()), written - kMostRewindBytes, written);
+        from = std::clamp(sound_output_byte_at(time_ns), written - kMostRewindBytes, written);
     }
     ring.consumed[r].store(static_cast<uint64_t>(std::max<int64_t>(from, 0)));
     ring.reading[r].store(1);
+}
+
+int64_t sound_output_reader_frame(SoundReader reader) {
+    const SoundRing& ring = m().sound;
+    const auto at = static_cast<int64_t>(ring.consumed[index_of(reader)].load());
+    return ring.origin_frame.load() + (at - ring.origin_byte.load()) / frame_bytes(ring.format);
 }
 
 void sound_output_detach(SoundReader reader) {

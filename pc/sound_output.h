@@ -36,6 +36,11 @@ int64_t sound_output_time_of(int64_t byte);
 // sample of the current machine time, or the newest written when the card has not got that
 // far (headless). The ring keeps what the slowest attached reader has not taken yet.
 void sound_output_attach(SoundReader reader);
+// As attach, from the sample of machine time time_ns when the ring still holds it (a recording
+// that goes on at a seek's target, which the replay has passed already).
+void sound_output_attach_at(SoundReader reader, int64_t time_ns);
+// The sample-clock frame of the reader's next byte. Only while the card's output has a format.
+int64_t sound_output_reader_frame(SoundReader reader);
 void sound_output_detach(SoundReader reader);
 size_t sound_output_available(SoundReader reader);
 size_t sound_output_take(SoundReader reader, uint8_t* out, size_t max);

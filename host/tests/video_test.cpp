@@ -604,20 +604,6 @@ TEST(Video, ADecodedFrameHasTheColoursOfItsPng) {
 
 namespace {
 
-// The picture of a PNG frame at the video's size, nearest-neighbour, as RGB.
-std::string scaled_rgb(const ts::Picture& png, int width, int height) {
-    std::string rgb;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t index =
-                png.pixels[static_cast<size_t>(y * png.height / height) * png.width +
-                           x * png.width / width];
-            rgb.append(reinterpret_cast<const char*>(&png.palette[index * 3]), 3);
-        }
-    }
-    return rgb;
-}
-
 // At 60 or 50 frames a second each frame of a lossless video is exactly the machine's picture
 // on the screen at that frame's time: the one of the last retrace at or before it.
 TEST(Video, AtAnotherFrameRateEachFrameIsThePictureOnScreenAtItsTime) {
@@ -650,7 +636,7 @@ TEST(Video, AtAnotherFrameRateEachFrameIsThePictureOnScreenAtItsTime) {
             const std::string raw =
                 shell("ffmpeg -v error -i '" + video + "' -vf 'select=eq(n\\," + std::to_string(k) +
                       ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
-            EXPECT_TRUE(raw == scaled_rgb(png, kWidth, kHeight));
+            EXPECT_TRUE(raw == ts::scaled_rgb(png, kWidth, kHeight));
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/program_run.h"
 #include "tests/support/virtual_screen.h"
@@ -59,6 +60,13 @@ bool lit_box(const std::string& xwd, Box& box) {
         }
     }
     return box.right >= 0;
+}
+
+// A moment as pcrun's options take it: "@FRAME".
+std::string at_frame(long long frame) {
+    std::string at = "@";
+    at += std::to_string(frame);
+    return at;
 }
 
 // pcrun in a window of its own X server, with its messages and frame log in the test's
@@ -378,14 +386,14 @@ TEST(Window, AFastForwardAcrossPartStartsGivesTheHeadlessFrames) {
     }
     std::string keys;  // the setup's answers, once a second
     for (int press = 0; press < 15; ++press) {
-        keys += "@" + std::to_string(120 + press * kFramesASecond) + ":enter ";
+        keys += at_frame(120 + press * kFramesASecond) + ":enter ";
     }
     const std::string straight_dir = show_dir("window-straight-headless");
     const std::string straight_log = straight_dir + "/frames.log";
     constexpr long long kLast = 2700;  // past the tumbling logo's start, at 2467
     const ts::RunOutput straight = ts::run_headless(
         straight_dir, "korvelta.exe", {},
-        {"--keys", keys, "--until", "@" + std::to_string(kLast + 1), "--frame-log", straight_log});
+        {"--keys", keys, "--until", at_frame(kLast + 1), "--frame-log", straight_log});
     ASSERT_EQ(straight.exit_code, 0) << straight.err;
     const std::vector<ts::FrameLine> want = ts::read_frame_log(straight_log);
     ASSERT_EQ(want.size(), static_cast<size_t>(kLast + 1));
@@ -493,6 +501,153 @@ TEST(Window, CtrlF7WritesAVideo) {
     ASSERT_GE(said.size(), videos[0].size()) << said;
     EXPECT_EQ(said.substr(said.size() - videos[0].size()), videos[0]) << said;
     EXPECT_GT(fs::file_size(videos[0]), 0u);
+}
+
+// What a command writes on its standard output.
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The 16-bit samples of a WAV file (the show's card plays 16-bit stereo).
+std::vector<int16_t> wav_samples(const std::string& path) {
+    constexpr size_t kHeaderBytes = 44;
+    const std::string wav = ts::read_file(path);
+    std::vector<int16_t> samples;
+    for (size_t i = kHeaderBytes; i + 1 < wav.size(); i += 2) {
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                               (static_cast<uint8_t>(wav[i + 1]) << 8)));
+    }
+    return samples;
+}
+
+uint32_t wav_rate(const std::string& path) {
+    constexpr size_t kRateAt = 24;
+    const std::string wav = ts::read_file(path);
+    return wav.size() < kRateAt + 4 ? 0
+                                    : static_cast<uint32_t>(static_cast<uint8_t>(wav[kRateAt])) |
+                                          (static_cast<uint8_t>(wav[kRateAt + 1]) << 8) |
+                                          (static_cast<uint8_t>(wav[kRateAt + 2]) << 16) |
+                                          (static_cast<uint8_t>(wav[kRateAt + 3]) << 24);
+}
+
+// The pieces of a window's frame log between seeks: where the numbers go back, a seek began
+// the next one.
+std::vector<std::vector<ts::FrameLine>> pieces_between_seeks(const std::string& log) {
+    std::vector<std::vector<ts::FrameLine>> pieces;
+    for (const ts::FrameLine& line : ts::read_frame_log(log)) {
+        if (pieces.empty() || line.frame < pieces.back().back().frame) {
+            pieces.emplace_back();
+        }
+        pieces.back().push_back(line);
+    }
+    return pieces;
+}
+
+// The run's own --video and --wav in the window go on across Alt+Left: the video holds one
+// picture for each retrace the window was watched (the frames the frame log lists, and those
+// it showed again), no more for the replay; after the seek its pictures and its sound are the
+// target's, as a straight headless run makes them there; the sound is as long as the picture.
+TEST(Window, TheRunsRecordingsGoOnAcrossASeek) {
+    if (!ts::window_tools_present() || std::system("command -v ffmpeg >/dev/null 2>&1") != 0 ||
+        std::system("command -v ffprobe >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Xvfb, xdotool or ffmpeg is not installed";
+    }
+    constexpr int kWidth = 320, kHeight = 240;
+    constexpr long long kCompared = 8;         // pictures after the seek held against headless
+    constexpr size_t kComparedSamples = 8000;  // of the sound after it, in stereo samples
+    constexpr double kSecondsPerFrame = 1796.0 / 125875.0;
+    const std::string dir = show_dir("window-record-across-seek");
+    const std::string video = dir + "/seek.mkv";
+    const std::string wav = dir + "/seek.wav";
+    WindowRun run(
+        dir, "1280x1024",
+        {"--stats", "--start-at", "30", "--video", video, "--video-size", "320x240", "--wav", wav},
+        "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    const long long before = ts::last_logged_frame(run.log) + 2 * kFramesASecond;
+    ASSERT_GE(ts::wait_for_frame(run.log, before), before) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("alt+Left"));
+    const std::vector<SeekLine> seeks = wait_for_seeks(run.err, 2);
+    ASSERT_EQ(seeks.size(), 2u) << ts::read_file(run.err);
+    const long long target = seeks[1].frame;
+    ASSERT_GE(ts::wait_for_frame(run.log, target + 2 * kFramesASecond), target + 2 * kFramesASecond)
+        << ts::read_file(run.err);
+    EXPECT_EQ(run.quit(), 0) << ts::read_file(run.err);
+    EXPECT_EQ(ts::read_file(run.err).find("stopped"), std::string::npos) << ts::read_file(run.err);
+
+    const std::vector<std::vector<ts::FrameLine>> pieces = pieces_between_seeks(run.log);
+    ASSERT_EQ(pieces.size(), 2u) << ts::read_file(run.log);
+    ASSERT_EQ(pieces[1].front().frame, target);
+    long long shown = 0;
+    for (const std::vector<ts::FrameLine>& piece : pieces) {
+        shown += piece.back().frame - piece.front().frame + 1;
+    }
+    const std::string counted = output_of(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames -of csv=p=0 '" +
+        video + "'");
+    EXPECT_EQ(std::atoll(counted.c_str()), shown) << counted;
+    const std::vector<int16_t> sound = wav_samples(wav);
+    const uint32_t rate = wav_rate(wav);
+    ASSERT_GT(rate, 0u);
+    EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / rate, shown * kSecondsPerFrame,
+                2 * kSecondsPerFrame);
+
+    // The same span, straight and headless.
+    const std::string straight = dir + "/straight";
+    const ts::RunOutput headless = ts::run_headless(
+        dir, "korvelta.exe", {},
+        {"--start-at", at_frame(target), "--until", at_frame(target + kFramesASecond), "--record",
+         straight, "--wav", dir + "/straight.wav", "--frame-log", dir + "/straight.log"});
+    ASSERT_EQ(headless.exit_code, 0) << headless.err;
+    std::vector<std::pair<long long, std::string>> hashes;
+    for (const ts::FrameLine& line : ts::read_frame_log(dir + "/straight.log")) {
+        hashes.emplace_back(line.frame, line.hash);
+    }
+    const long long first_after =
+        static_cast<long long>(pieces[0].back().frame - pieces[0].front().frame + 1);
+    long long on_screen = target;  // frames the window missed leave the one before on screen
+    size_t logged = 0;
+    for (long long k = 0; k < kCompared; ++k) {
+        SCOPED_TRACE(k);
+        while (logged < pieces[1].size() && pieces[1][logged].frame <= target + k) {
+            on_screen = pieces[1][logged].frame;
+            const auto straight_line = std::find_if(
+                hashes.begin(), hashes.end(), [&](const auto& h) { return h.first == on_screen; });
+            ASSERT_NE(straight_line, hashes.end());
+            EXPECT_EQ(pieces[1][logged].hash, straight_line->second);
+            ++logged;
+        }
+        ts::Picture png;
+        ASSERT_TRUE(ts::read_png(ts::frame_png(straight, on_screen), png));
+        const std::string raw = output_of("ffmpeg -v error -i '" + video + "' -vf 'select=eq(n\\," +
+                                          std::to_string(first_after + k) +
+                                          ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+        EXPECT_TRUE(raw == ts::scaled_rgb(png, kWidth, kHeight));
+    }
+    // The sound after the seek is the straight run's from the target's retrace on.
+    const std::vector<int16_t> straight_sound = wav_samples(dir + "/straight.wav");
+    const double seek_at = static_cast<double>(first_after) * kSecondsPerFrame;
+    const auto from = static_cast<size_t>(seek_at * rate) * 2;
+    ASSERT_GE(straight_sound.size(), 2 * kComparedSamples);
+    ASSERT_GE(sound.size(), from + 2 * kComparedSamples + 4);
+    // The piece before ends on a whole sample of its own clock: the file may stand one off.
+    bool matched = false;
+    for (const size_t at : {from, from - 2, from + 2}) {
+        matched = matched ||
+                  std::equal(straight_sound.begin(), straight_sound.begin() + 2 * kComparedSamples,
+                             sound.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    EXPECT_TRUE(matched) << "the sound after the seek is not the target's";
 }
 
 // Alt+Enter takes the window to the whole screen and back (a window manager does it).

@@ -257,4 +257,17 @@ std::string frame_png(const std::string& record_dir, int64_t frame) {
     return record_dir + name;
 }
 
+std::string scaled_rgb(const Picture& png, int width, int height) {
+    std::string rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index =
+                png.pixels[static_cast<size_t>(y * png.height / height) * png.width +
+                           x * png.width / width];
+            rgb.append(reinterpret_cast<const char*>(&png.palette[index * 3]), 3);
+        }
+    }
+    return rgb;
+}
+
 }  // namespace testing_support

@@ -66,5 +66,8 @@ void expect_golden(const std::string& actual, const std::string& golden_path);
 using pngfile::Picture;
 using pngfile::read_png;
 std::string frame_png(const std::string& record_dir, int64_t frame);
+// A recorded frame's picture at a video's size, nearest-neighbour, as RGB (as a lossless video
+// decodes it).
+std::string scaled_rgb(const Picture& png, int width, int height);
 
 }  // namespace testing_support
