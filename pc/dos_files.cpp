@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,9 @@ namespace pc {
 namespace {
 constexpr int kFirstFileHandle = 5;
 constexpr int kMaxHandles = 20;
+// Beside a name in a write directory: the file is gone from the view (no DOS name has it).
+constexpr const char* kGoneSuffix = ".gone";
+constexpr size_t kCopyChunkBytes = 64 * 1024;
 // Each program's own (pc/platform.h).
 thread_local int g_host_fd[kMaxHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -89,6 +93,71 @@ DosResult open_host(const std::string& path, int flags) {
 bool valid_file_handle(int handle) {
     return handle >= kFirstFileHandle && handle < kMaxHandles && g_host_fd[handle] >= 0;
 }
+
+// A write directory laid over the current one takes every change: a file of the current
+// directory that a program changes is copied up first, and one it deletes is marked gone in the
+// write directory, so the directory under it stays exactly as it was.
+std::string gone_marker(const std::string& overlay, const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return overlay + "/" + lower + kGoneSuffix;
+}
+
+bool marked_gone(const std::string& overlay, const std::string& name) {
+    const int fd = platform_file_open(gone_marker(overlay, name), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    platform_file_close(fd);
+    return true;
+}
+
+bool mark_gone(const std::string& overlay, const std::string& name) {
+    platform_make_dir(overlay);
+    const int fd = platform_file_open(gone_marker(overlay, name), O_WRONLY | O_CREAT | O_TRUNC);
+    return fd >= 0 && platform_file_close(fd) == 0;
+}
+
+void unmark_gone(const std::string& overlay, const std::string& name) {
+    platform_file_remove(gone_marker(overlay, name));
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    const int in = platform_file_open(from, O_RDONLY);
+    if (in < 0) {
+        return false;
+    }
+    const int out = platform_file_open(to, O_WRONLY | O_CREAT | O_TRUNC);
+    bool ok = out >= 0;
+    char chunk[kCopyChunkBytes];
+    while (ok) {
+        const int64_t got = platform_file_read(in, chunk, sizeof chunk);
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = platform_file_write(out, chunk, static_cast<size_t>(got)) == got;
+    }
+    platform_file_close(in);
+    if (out >= 0 && platform_file_close(out) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+// The file's path in the write directory, copied up from the current one when only that has
+// it; empty when it cannot be.
+std::string copied_up(const std::string& overlay, const std::string& path,
+                      const std::string& name) {
+    if (path.compare(0, overlay.size() + 1, overlay + "/") == 0) {
+        return path;
+    }
+    platform_make_dir(overlay);
+    const std::string up = overlay + "/" + name;
+    return copy_file(path, up) ? up : std::string();
+}
 }  // namespace
 
 std::string find_dos_file(const std::string& name) {
@@ -100,6 +169,9 @@ std::string find_dos_file(const std::string& name) {
         std::string path = find_in(overlay, name);
         if (!path.empty()) {
             return path;
+        }
+        if (marked_gone(overlay, name)) {
+            return {};
         }
     }
     return find_in(".", name);
@@ -113,6 +185,13 @@ DosResult dos_open(const std::string& name, OpenMode mode) {
     std::string path = find_dos_file(name);
     if (path.empty()) {
         return {kDosFileNotFound, 0};
+    }
+    const std::string overlay = write_dir();
+    if (!overlay.empty() && mode != OpenMode::read) {
+        path = copied_up(overlay, path, name);
+        if (path.empty()) {
+            return {kDosAccessDenied, 0};
+        }
     }
     const int flags = mode == OpenMode::read    ? O_RDONLY
                       : mode == OpenMode::write ? O_WRONLY
@@ -129,6 +208,7 @@ DosResult dos_create(const std::string& name) {
     std::string path;
     if (!overlay.empty()) {
         platform_make_dir(overlay);
+        unmark_gone(overlay, name);
         path = find_in(overlay, name);
         if (path.empty()) {
             path = overlay + "/" + name;
@@ -222,6 +302,15 @@ DosResult dos_delete(const std::string& name) {
     if (path.empty()) {
         return {plain_name(name) ? kDosFileNotFound : kDosPathNotFound, 0};
     }
+    const std::string overlay = write_dir();
+    if (!overlay.empty()) {
+        // Gone from the view, whichever directory held it; the one under it keeps its file.
+        if (path.compare(0, overlay.size() + 1, overlay + "/") == 0 &&
+            platform_file_remove(path) != 0) {
+            return {dos_error_from_errno(errno), 0};
+        }
+        return {mark_gone(overlay, name) ? kDosOk : kDosAccessDenied, 0};
+    }
     return {platform_file_remove(path) == 0 ? kDosOk : dos_error_from_errno(errno), 0};
 }
 
@@ -230,6 +319,18 @@ DosResult dos_rename(const std::string& from, const std::string& to) {
     const std::string path = find_dos_file(from);
     if (path.empty() || !plain_name(to)) {
         return {path.empty() ? kDosFileNotFound : kDosPathNotFound, 0};
+    }
+    const std::string overlay = write_dir();
+    if (!overlay.empty()) {
+        if (!find_dos_file(to).empty()) {
+            return {kDosAccessDenied, 0};
+        }
+        const std::string up = copied_up(overlay, path, from);
+        if (up.empty() || platform_file_rename(up, overlay + "/" + to) != 0) {
+            return {kDosAccessDenied, 0};
+        }
+        unmark_gone(overlay, to);
+        return {mark_gone(overlay, from) ? kDosOk : kDosAccessDenied, 0};
     }
     // The file keeps its directory: the new name is looked for beside it.
     const std::string dir = path.substr(0, path.rfind('/'));

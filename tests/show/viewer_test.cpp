@@ -1,6 +1,7 @@
 // The whole show as a viewer meets it headless: the last screen held, chapters, and starts
 // part-way that show exactly what a straight run shows from there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -226,6 +227,28 @@ TEST(Chapters, LeaveTheShowDirectoryAsItWasAndRefuseOptionsTheyIgnore) {
         EXPECT_NE(refused.err.find(extra[0] + " is not for it"), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out, "") << extra[0];
     }
+}
+
+// A card record already where the show is stays the very file it was: the survey's setup
+// rewrites the record (a new file, the old one deleted, the new one renamed), and all of that
+// happens only in the survey's own directory.
+TEST(Chapters, KeepTheCardRecordThatIsThere) {
+    const std::string dir = ts::fresh_dir("chapters-keep-record");
+    ts::copy_whole_show(dir);
+    const std::string record = dir + "/korvelta.cfg";
+    std::remove(record.c_str());
+    const ts::RunOutput made = ts::run_headless(dir, "korvelta.exe", {}, {"--until", "10"});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const std::string before = ts::read_file(record);
+    ASSERT_FALSE(before.empty());
+    struct stat was {};
+    ASSERT_EQ(stat(record.c_str(), &was), 0);
+    const ts::RunOutput listed = ts::run_headless(dir, "korvelta.exe", {}, {"--chapters"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    struct stat now {};
+    ASSERT_EQ(stat(record.c_str(), &now), 0) << "the survey took the record away";
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(ts::read_file(record), before);
 }
 
 TEST_F(Viewer, AStartFollowsTheRoadTheKeysTake) {
