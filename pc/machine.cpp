@@ -28,8 +28,8 @@ constexpr MachineLayout kLayout{kMachineVersion,
                                 offsetof(Machine, vga_memory),
                                 offsetof(Machine, frames),
                                 offsetof(Machine, sound)};
-constexpr MachineLayout kLayoutOfThisVersion{16,     4075328, 80,     176,    1052,   263584,
-                                             398800, 402920,  415232, 716288, 3026648};
+constexpr MachineLayout kLayoutOfThisVersion{16,     11006336, 80,     176,    1052,   263584,
+                                             398800, 402920,   415232, 716288, 9957656};
 constexpr bool same(const MachineLayout& a, const MachineLayout& b) {
     return a.version == b.version && a.bytes == b.bytes && a.clock == b.clock && a.vga == b.vga &&
            a.keyboard == b.keyboard && a.script == b.script && a.replay == b.replay &&
