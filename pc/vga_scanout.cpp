@@ -17,6 +17,8 @@
 // card.
 #include "pc/vga_scanout.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "pc/vga_registers.h"
@@ -129,6 +131,30 @@ void render_graphics(FrameSlot& slot) {
     }
 }
 
+// Byte k of entry b is FFh where pixel k of a cell line shows the foreground: the font's bit 7
+// is the leftmost pixel.
+constexpr std::array<uint64_t, 256> kGlyphMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            if ((b >> (7 - k)) & 1) {
+                masks[b] |= uint64_t{0xFF} << (8 * k);
+            }
+        }
+    }
+    return masks;
+}();
+static_assert(std::endian::native == std::endian::little, "a mask's byte k is pixel k");
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Eight pixels at a time: a text frame is 288 000 of them, scanned out at every retrace.
+void draw_cell_line(uint8_t* out, uint8_t glyph, bool ninth_set, uint8_t fg, uint8_t bg) {
+    const uint64_t mask = kGlyphMasks[glyph];
+    const uint64_t eight = (mask & (fg * kEveryByte)) | (~mask & (bg * kEveryByte));
+    std::memcpy(out, &eight, sizeof eight);
+    out[kCellWidth - 1] = ninth_set ? fg : bg;
+}
+
 void render_text(FrameSlot& slot) {
     const Machine& mach = m();
     const VgaRegisters& vga = mach.vga;
@@ -145,26 +171,23 @@ void render_text(FrameSlot& slot) {
         for (int col = 0; col < kTextColumns; ++col) {
             const uint8_t ch = mach.text_memory[(row * kTextColumns + col) * 2];
             const uint8_t attr = mach.text_memory[(row * kTextColumns + col) * 2 + 1];
-            uint8_t fg = attr & 0x0F;
-            uint8_t bg = blink_enabled ? ((attr >> 4) & 7) : (attr >> 4);
+            const uint8_t fg = vga.attribute[attr & 0x0F] & 0x3F;
+            const uint8_t bg =
+                vga.attribute[blink_enabled ? ((attr >> 4) & 7) : (attr >> 4)] & 0x3F;
             const bool hidden = blink_enabled && (attr & 0x80) && !blink_on;
             const bool cursor_here =
                 cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
+            // Line graphics carry the eighth pixel into the ninth column.
+            const bool carries = line_graphics && ch >= 0xC0 && ch <= 0xDF;
             for (int line = 0; line < kCellHeight; ++line) {
-                uint16_t bits = hidden ? 0 : mach.font_8x16[ch * kCellHeight + line];
-                bits <<= 1;
-                if (line_graphics && ch >= 0xC0 && ch <= 0xDF) {
-                    bits |= (bits >> 1) & 1;
-                }
-                if (cursor_here && line >= cursor_start && line <= cursor_end) {
-                    bits = 0x1FF;
-                }
                 uint8_t* out =
                     slot.pixels + (row * kCellHeight + line) * kTextWidth + col * kCellWidth;
-                for (int x = 0; x < kCellWidth; ++x) {
-                    const bool set = (bits >> (8 - x)) & 1;
-                    out[x] = vga.attribute[set ? fg : bg] & 0x3F;
+                if (cursor_here && line >= cursor_start && line <= cursor_end) {
+                    draw_cell_line(out, 0xFF, true, fg, bg);
+                    continue;
                 }
+                const uint8_t glyph = hidden ? 0 : mach.font_8x16[ch * kCellHeight + line];
+                draw_cell_line(out, glyph, carries && (glyph & 1) != 0, fg, bg);
             }
         }
     }
