@@ -20,6 +20,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "pc/vga_registers.h"
 
@@ -102,6 +103,17 @@ void copy_fetches(const uint8_t* mem, const ScanAddressing& a, uint32_t row, uin
     std::memcpy(out, fetched + pan, kGraphicsWidth);
 }
 
+// A picture is drawn here and goes into its slot in one copy. Drawn into the slot piece by
+// piece, every line of the slot, which the recorder has just read on another core, would first
+// be fetched back from there; one long copy writes whole lines.
+uint8_t* drawing_area() {
+    thread_local std::unique_ptr<uint8_t[]> area;  // each program's own (pc/platform.h)
+    if (area == nullptr) {
+        area = std::make_unique<uint8_t[]>(sizeof FrameSlot::pixels);
+    }
+    return area.get();
+}
+
 void render_graphics(FrameSlot& slot) {
     const Machine& mach = m();
     const VgaRegisters& vga = mach.vga;
@@ -120,15 +132,17 @@ void render_graphics(FrameSlot& slot) {
         return;
     }
     const uint32_t wrap = addressing.chain4 ? (kChainedOffsets + 1) * kPlanes : kVgaMemoryBytes;
+    uint8_t* const picture = drawing_area();
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint32_t row = start + static_cast<uint32_t>(y) * stride;
-        uint8_t* out = slot.pixels + y * kGraphicsWidth;
+        uint8_t* out = picture + y * kGraphicsWidth;
         if (ordered) {
             copy_run(mem, stored_offset(addressing, row) * kPlanes + pan, wrap, out);
         } else {
             copy_fetches(mem, addressing, row, pan, out);
         }
     }
+    std::memcpy(slot.pixels, picture, kGraphicsWidth * kGraphicsHeight);
 }
 
 // Byte k of entry b is FFh where pixel k of a cell line shows the foreground: the font's bit 7
@@ -155,6 +169,16 @@ void draw_cell_line(uint8_t* out, uint8_t glyph, bool ninth_set, uint8_t fg, uin
     out[kCellWidth - 1] = ninth_set ? fg : bg;
 }
 
+// What one cell shows on each of its lines, worked out once for the sixteen.
+struct CellLook {
+    const uint8_t* glyph;  // the font's sixteen lines of the character
+    uint8_t fg;
+    uint8_t bg;
+    bool hidden;   // blinking, in the off phase
+    bool carries;  // line graphics: the eighth pixel goes on into the ninth column
+    bool cursor;
+};
+
 void render_text(FrameSlot& slot) {
     const Machine& mach = m();
     const VgaRegisters& vga = mach.vga;
@@ -167,30 +191,36 @@ void render_text(FrameSlot& slot) {
     const bool cursor_on = mach.text.cursor_visible && (slot.number / kCursorBlinkFrames) % 2 == 0;
     const int cursor_start = vga.crtc[kCrtcCursorStart] & 0x1F;
     const int cursor_end = vga.crtc[kCrtcCursorEnd] & 0x1F;
+    uint8_t* const picture = drawing_area();
+    CellLook cells[kTextColumns];
     for (int row = 0; row < kTextRows; ++row) {
         for (int col = 0; col < kTextColumns; ++col) {
             const uint8_t ch = mach.text_memory[(row * kTextColumns + col) * 2];
             const uint8_t attr = mach.text_memory[(row * kTextColumns + col) * 2 + 1];
-            const uint8_t fg = vga.attribute[attr & 0x0F] & 0x3F;
-            const uint8_t bg =
-                vga.attribute[blink_enabled ? ((attr >> 4) & 7) : (attr >> 4)] & 0x3F;
-            const bool hidden = blink_enabled && (attr & 0x80) && !blink_on;
-            const bool cursor_here =
-                cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
-            // Line graphics carry the eighth pixel into the ninth column.
-            const bool carries = line_graphics && ch >= 0xC0 && ch <= 0xDF;
-            for (int line = 0; line < kCellHeight; ++line) {
-                uint8_t* out =
-                    slot.pixels + (row * kCellHeight + line) * kTextWidth + col * kCellWidth;
-                if (cursor_here && line >= cursor_start && line <= cursor_end) {
-                    draw_cell_line(out, 0xFF, true, fg, bg);
-                    continue;
+            CellLook& cell = cells[col];
+            cell.glyph = mach.font_8x16 + ch * kCellHeight;
+            cell.fg = vga.attribute[attr & 0x0F] & 0x3F;
+            cell.bg = vga.attribute[blink_enabled ? ((attr >> 4) & 7) : (attr >> 4)] & 0x3F;
+            cell.hidden = blink_enabled && (attr & 0x80) && !blink_on;
+            cell.carries = line_graphics && ch >= 0xC0 && ch <= 0xDF;
+            cell.cursor = cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
+        }
+        // Line by line, so the picture is written in order.
+        for (int line = 0; line < kCellHeight; ++line) {
+            uint8_t* out = picture + (row * kCellHeight + line) * kTextWidth;
+            const bool cursor_line = line >= cursor_start && line <= cursor_end;
+            for (const CellLook& cell : cells) {
+                if (cell.cursor && cursor_line) {
+                    draw_cell_line(out, 0xFF, true, cell.fg, cell.bg);
+                } else {
+                    const uint8_t glyph = cell.hidden ? 0 : cell.glyph[line];
+                    draw_cell_line(out, glyph, cell.carries && (glyph & 1) != 0, cell.fg, cell.bg);
                 }
-                const uint8_t glyph = hidden ? 0 : mach.font_8x16[ch * kCellHeight + line];
-                draw_cell_line(out, glyph, carries && (glyph & 1) != 0, fg, bg);
+                out += kCellWidth;
             }
         }
     }
+    std::memcpy(slot.pixels, picture, kTextWidth * kTextHeight);
 }
 
 }  // namespace
