@@ -35,6 +35,16 @@ bool failed(Recorder& r) {
     return !r.error.empty();
 }
 
+// Headless: frames up to next are taken. The publisher, when it waits for a slot, is woken
+// once half the ring is free, not for each frame: a trip between processes costs more than a
+// frame's hash.
+void let_go(pc::FrameRing& ring, int64_t next) {
+    ring.consumed.store(next);
+    if (ring.written.load() - next <= pc::kFrameSlots / 2) {
+        pc::signal_wake(ring.wake);
+    }
+}
+
 void frame_loop(Recorder& r) {
     pc::FrameRing& ring = pc::m().frames;
     std::FILE* log = nullptr;
@@ -45,7 +55,7 @@ void frame_loop(Recorder& r) {
                               std::strerror(errno));
         }
     }
-    auto frame = std::make_unique<pc::FrameSlot>();
+    auto copy = std::make_unique<pc::FrameSlot>();
     // Headless the ring's own count holds the machine back; in real time each recorder keeps
     // its own place, from the picture on the screen now, and takes every frame after it.
     int64_t next = r.settings.every_frame ? ring.consumed.load()
@@ -64,48 +74,47 @@ void frame_loop(Recorder& r) {
             next = written - 1;  // a recorder that cannot keep up goes on from the newest
         }
         const pc::FrameSlot& slot = ring.slots[next % pc::kFrameSlots];
-        if (!pc::read_frame_slot(slot, *frame)) {
-            if (!r.settings.every_frame) {
-                ++next;
-            }
+        // Headless the publisher never writes a slot before we let it go, so it is read where
+        // it lies; in real time it may be written over while we read, and is copied first.
+        if (!r.settings.every_frame && !pc::read_frame_slot(slot, *copy)) {
+            ++next;
             continue;
         }
-        const bool past_span = r.settings.end_frame >= 0 && frame->number >= r.settings.end_frame;
-        if (frame->number < r.settings.first_frame || past_span) {
+        const pc::FrameSlot& frame = r.settings.every_frame ? slot : *copy;
+        const bool past_span = r.settings.end_frame >= 0 && frame.number >= r.settings.end_frame;
+        if (frame.number < r.settings.first_frame || past_span) {
             ++next;
             if (r.settings.every_frame) {
-                ring.consumed.store(next);
-                pc::signal_wake(ring.wake);
+                let_go(ring, next);
             }
             continue;
         }
         if (log != nullptr) {
-            std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame->number),
-                         frame->video_mode, static_cast<unsigned long long>(frame_hash(*frame)));
+            std::fprintf(log, "%06lld %02X %016llx\n", static_cast<long long>(frame.number),
+                         frame.video_mode, static_cast<unsigned long long>(frame_hash(frame)));
             if (!r.settings.every_frame) {
                 std::fflush(log);  // in real time the log is watched as it grows
             }
         }
         if (!r.settings.record_dir.empty() && !failed(r)) {
             // After a seek the numbers go on from the last file's, never back over one.
-            const int64_t number = frame->number + r.png_offset;
+            const int64_t number = frame.number + r.png_offset;
             r.next_png = number + 1;
             char name[64];
             std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(number));
-            const std::string err = write_frame_png(*frame, r.settings.record_dir + name);
+            const std::string err = write_frame_png(frame, r.settings.record_dir + name);
             if (!err.empty()) {
                 note_error(r, err);
             }
         }
         if (!r.settings.video.path.empty()) {
-            video_frame(r.video, *frame);
+            video_frame(r.video, frame);
         }
         r.frames_recorded.fetch_add(1);
-        r.last_taken.store(frame->number);
+        r.last_taken.store(frame.number);
         ++next;
         if (r.settings.every_frame) {
-            ring.consumed.store(next);
-            pc::signal_wake(ring.wake);
+            let_go(ring, next);
         }
     }
     if (log != nullptr && std::fclose(log) != 0) {

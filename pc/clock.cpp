@@ -230,9 +230,12 @@ void turn_to_real_time(int32_t eighths) {
     signal_wake(mach.clock.moved);
 }
 
-void sleep_until_machine_time(int64_t time_ns, int64_t timeout_ns) {
+uint32_t clock_wake_sequence() {
+    return wake_sequence(m().clock.moved);
+}
+
+void sleep_until_machine_time(int64_t time_ns, uint32_t seen, int64_t timeout_ns) {
     ClockState& clock = m().clock;
-    const uint32_t seen = wake_sequence(clock.moved);
     int64_t wanted = clock.wake_at_ns.load();
     while (time_ns < wanted && !clock.wake_at_ns.compare_exchange_weak(wanted, time_ns)) {
     }

@@ -41,9 +41,13 @@ void start_clock();
 // Headless: the picture at machine time 0 is frame 0; later frames come as the clock moves.
 void publish_first_frame();
 
+// Where the clock's wakes stand: read before checking what a sleep below would wait for, so a
+// wake that comes between the check and the sleep is not lost.
+uint32_t clock_wake_sequence();
 // Headless: a program waiting behind the one in front sleeps until the clock reaches time_ns
-// (or a program ends, or the run stops), at most timeout_ns of host time.
-void sleep_until_machine_time(int64_t time_ns, int64_t timeout_ns);
+// (or a program ends, or the run stops), unless that happened since seen; at most timeout_ns
+// of host time.
+void sleep_until_machine_time(int64_t time_ns, uint32_t seen, int64_t timeout_ns);
 // A program is ending: whoever waits for it is woken.
 void announce_program_end();
 

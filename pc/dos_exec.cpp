@@ -48,13 +48,14 @@ bool tick_ready() {
 // program in front is not interrupted for every tick.
 constexpr int64_t kHeadlessTickBatchNs = 100 * kNsPerMillisecond;
 
-void wait_a_little() {
+// seen: the clock's wake sequence from before the caller looked whether the child is ending.
+void wait_a_little(uint32_t seen) {
     const int64_t now = now_ns();
     if (in_virtual_time()) {
         if (!tick_ready()) {
             const int64_t until =
                 timer_owned_here() ? next_timer_tick_ns() + kHeadlessTickBatchNs : INT64_MAX;
-            sleep_until_machine_time(until, kWaitSliceNs);
+            sleep_until_machine_time(until, seen, kWaitSliceNs);
         }
         return;
     }
@@ -126,14 +127,16 @@ DosResult run_child(const std::string& program, const std::string& tail) {
     }
     ProgramEnd end;
     for (;;) {
-        // A child that has announced its end is reaped at once, not at the next slice.
+        // A child that has announced its end is reaped at once, not at the next slice: an end
+        // announced after this look wakes the sleep below.
+        const uint32_t seen = clock_wake_sequence();
         const bool ending = m().clock.ended_pid.load() == child.id;
         end = platform_poll_program(child.id, ending);
         if (end.ended) {
             break;
         }
         service_timer();
-        wait_a_little();
+        wait_a_little(seen);
     }
     Machine& mach = m();
     mach.foreground_pid.store(self_pid());

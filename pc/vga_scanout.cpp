@@ -17,7 +17,10 @@
 // card.
 #include "pc/vga_scanout.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "pc/vga_registers.h"
 
@@ -100,6 +103,17 @@ void copy_fetches(const uint8_t* mem, const ScanAddressing& a, uint32_t row, uin
     std::memcpy(out, fetched + pan, kGraphicsWidth);
 }
 
+// A picture is drawn here and goes into its slot in one copy. Drawn into the slot piece by
+// piece, every line of the slot, which the recorder has just read on another core, would first
+// be fetched back from there; one long copy writes whole lines.
+uint8_t* drawing_area() {
+    thread_local std::unique_ptr<uint8_t[]> area;  // each program's own (pc/platform.h)
+    if (area == nullptr) {
+        area = std::make_unique<uint8_t[]>(sizeof FrameSlot::pixels);
+    }
+    return area.get();
+}
+
 void render_graphics(FrameSlot& slot) {
     const Machine& mach = m();
     const VgaRegisters& vga = mach.vga;
@@ -118,16 +132,52 @@ void render_graphics(FrameSlot& slot) {
         return;
     }
     const uint32_t wrap = addressing.chain4 ? (kChainedOffsets + 1) * kPlanes : kVgaMemoryBytes;
+    uint8_t* const picture = drawing_area();
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint32_t row = start + static_cast<uint32_t>(y) * stride;
-        uint8_t* out = slot.pixels + y * kGraphicsWidth;
+        uint8_t* out = picture + y * kGraphicsWidth;
         if (ordered) {
             copy_run(mem, stored_offset(addressing, row) * kPlanes + pan, wrap, out);
         } else {
             copy_fetches(mem, addressing, row, pan, out);
         }
     }
+    std::memcpy(slot.pixels, picture, kGraphicsWidth * kGraphicsHeight);
 }
+
+// Byte k of entry b is FFh where pixel k of a cell line shows the foreground: the font's bit 7
+// is the leftmost pixel.
+constexpr std::array<uint64_t, 256> kGlyphMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            if ((b >> (7 - k)) & 1) {
+                masks[b] |= uint64_t{0xFF} << (8 * k);
+            }
+        }
+    }
+    return masks;
+}();
+static_assert(std::endian::native == std::endian::little, "a mask's byte k is pixel k");
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Eight pixels at a time: a text frame is 288 000 of them, scanned out at every retrace.
+void draw_cell_line(uint8_t* out, uint8_t glyph, bool ninth_set, uint8_t fg, uint8_t bg) {
+    const uint64_t mask = kGlyphMasks[glyph];
+    const uint64_t eight = (mask & (fg * kEveryByte)) | (~mask & (bg * kEveryByte));
+    std::memcpy(out, &eight, sizeof eight);
+    out[kCellWidth - 1] = ninth_set ? fg : bg;
+}
+
+// What one cell shows on each of its lines, worked out once for the sixteen.
+struct CellLook {
+    const uint8_t* glyph;  // the font's sixteen lines of the character
+    uint8_t fg;
+    uint8_t bg;
+    bool hidden;   // blinking, in the off phase
+    bool carries;  // line graphics: the eighth pixel goes on into the ninth column
+    bool cursor;
+};
 
 void render_text(FrameSlot& slot) {
     const Machine& mach = m();
@@ -141,33 +191,36 @@ void render_text(FrameSlot& slot) {
     const bool cursor_on = mach.text.cursor_visible && (slot.number / kCursorBlinkFrames) % 2 == 0;
     const int cursor_start = vga.crtc[kCrtcCursorStart] & 0x1F;
     const int cursor_end = vga.crtc[kCrtcCursorEnd] & 0x1F;
+    uint8_t* const picture = drawing_area();
+    CellLook cells[kTextColumns];
     for (int row = 0; row < kTextRows; ++row) {
         for (int col = 0; col < kTextColumns; ++col) {
             const uint8_t ch = mach.text_memory[(row * kTextColumns + col) * 2];
             const uint8_t attr = mach.text_memory[(row * kTextColumns + col) * 2 + 1];
-            uint8_t fg = attr & 0x0F;
-            uint8_t bg = blink_enabled ? ((attr >> 4) & 7) : (attr >> 4);
-            const bool hidden = blink_enabled && (attr & 0x80) && !blink_on;
-            const bool cursor_here =
-                cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
-            for (int line = 0; line < kCellHeight; ++line) {
-                uint16_t bits = hidden ? 0 : mach.font_8x16[ch * kCellHeight + line];
-                bits <<= 1;
-                if (line_graphics && ch >= 0xC0 && ch <= 0xDF) {
-                    bits |= (bits >> 1) & 1;
+            CellLook& cell = cells[col];
+            cell.glyph = mach.font_8x16 + ch * kCellHeight;
+            cell.fg = vga.attribute[attr & 0x0F] & 0x3F;
+            cell.bg = vga.attribute[blink_enabled ? ((attr >> 4) & 7) : (attr >> 4)] & 0x3F;
+            cell.hidden = blink_enabled && (attr & 0x80) && !blink_on;
+            cell.carries = line_graphics && ch >= 0xC0 && ch <= 0xDF;
+            cell.cursor = cursor_on && row == mach.text.cursor_row && col == mach.text.cursor_col;
+        }
+        // Line by line, so the picture is written in order.
+        for (int line = 0; line < kCellHeight; ++line) {
+            uint8_t* out = picture + (row * kCellHeight + line) * kTextWidth;
+            const bool cursor_line = line >= cursor_start && line <= cursor_end;
+            for (const CellLook& cell : cells) {
+                if (cell.cursor && cursor_line) {
+                    draw_cell_line(out, 0xFF, true, cell.fg, cell.bg);
+                } else {
+                    const uint8_t glyph = cell.hidden ? 0 : cell.glyph[line];
+                    draw_cell_line(out, glyph, cell.carries && (glyph & 1) != 0, cell.fg, cell.bg);
                 }
-                if (cursor_here && line >= cursor_start && line <= cursor_end) {
-                    bits = 0x1FF;
-                }
-                uint8_t* out =
-                    slot.pixels + (row * kCellHeight + line) * kTextWidth + col * kCellWidth;
-                for (int x = 0; x < kCellWidth; ++x) {
-                    const bool set = (bits >> (8 - x)) & 1;
-                    out[x] = vga.attribute[set ? fg : bg] & 0x3F;
-                }
+                out += kCellWidth;
             }
         }
     }
+    std::memcpy(slot.pixels, picture, kTextWidth * kTextHeight);
 }
 
 }  // namespace

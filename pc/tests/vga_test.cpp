@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "pc/frame_ring.h"
 #include "pc/ports.h"
@@ -215,6 +216,82 @@ TEST_F(Vga, ScanOutFollowsTheAddressingRegisters) {
                 << " offset " << p.offset;
         }
     }
+}
+
+// One text cell's line of nine pixels: the glyph's bits in order, the ninth column, blinking,
+// the cursor, and the colours through the attribute controller's palette.
+struct TextCellCase {
+    const char* name;
+    uint8_t ch;
+    uint8_t attr;
+    uint8_t mode_control;  // attribute controller 10h
+    int64_t frame;         // the blink phases
+    bool cursor_here;
+    int line;
+    uint8_t background;    // the palette entry the background shows
+    const char* expected;  // per pixel: f foreground (entry Eh), b background
+};
+
+constexpr uint8_t kGlyph = 0x85;  // pixels 0, 5 and 7 set
+constexpr uint8_t kBlinkAndLines = 0x0C;
+constexpr uint8_t kLinesOnly = 0x04;
+constexpr uint8_t kBlinkOnly = 0x08;
+constexpr int kCursorLine = 14;
+
+const TextCellCase kTextCellCases[] = {
+    {"a letter", 'A', 0x1E, kBlinkAndLines, 0, false, 3, 1, "fbbbbfbfb"},
+    {"a box-drawing glyph carries into the ninth column", 0xC4, 0x1E, kBlinkAndLines, 0, false, 3,
+     1, "fbbbbfbff"},
+    {"the last box-drawing glyph", 0xDF, 0x1E, kBlinkAndLines, 0, false, 3, 1, "fbbbbfbff"},
+    {"below the box-drawing range", 0xBF, 0x1E, kBlinkAndLines, 0, false, 3, 1, "fbbbbfbfb"},
+    {"above the box-drawing range", 0xE0, 0x1E, kBlinkAndLines, 0, false, 3, 1, "fbbbbfbfb"},
+    {"line graphics off", 0xC4, 0x1E, kBlinkOnly, 0, false, 3, 1, "fbbbbfbfb"},
+    {"blinking, shown phase", 'A', 0x9E, kBlinkAndLines, 0, false, 3, 1, "fbbbbfbfb"},
+    {"blinking, hidden phase", 'A', 0x9E, kBlinkAndLines, 16, false, 3, 1, "bbbbbbbbb"},
+    {"bright background, blink off", 'A', 0x9E, kLinesOnly, 16, false, 3, 9, "fbbbbfbfb"},
+    {"the cursor's line", 'A', 0x1E, kBlinkAndLines, 0, true, kCursorLine, 1, "fffffffff"},
+    {"the cursor over a hidden glyph", 'A', 0x9E, kBlinkAndLines, 16, true, kCursorLine, 1,
+     "fffffffff"},
+    {"above the cursor's lines", 'A', 0x1E, kBlinkAndLines, 0, true, kCursorLine - 1, 1,
+     "fbbbbfbfb"},
+    {"the cursor's off phase", 'A', 0x1E, kBlinkAndLines, 8, true, kCursorLine, 1, "fbbbbfbfb"},
+};
+
+TEST_F(Vga, TextCellsFollowGlyphAttributeBlinkAndCursor) {
+    constexpr int kRow = 2;
+    constexpr int kCol = 5;
+    pc::bios_set_video_mode(pc::kTextMode3);
+    pc::Machine& mach = pc::m();
+    // Palette entries with the unused high bits set: the scan-out keeps six.
+    for (int i = 0; i < 16; ++i) {
+        mach.vga.attribute[i] = static_cast<uint8_t>(0xC0 | (i * 3));
+    }
+    mach.vga.crtc[pc::kCrtcCursorStart] = kCursorLine;
+    mach.vga.crtc[pc::kCrtcCursorEnd] = kCursorLine + 1;
+    uint8_t* cells = pc::text_window();
+    for (const TextCellCase& c : kTextCellCases) {
+        std::memset(mach.font_8x16 + c.ch * 16, kGlyph, 16);
+        cells[(kRow * 80 + kCol) * 2] = c.ch;
+        cells[(kRow * 80 + kCol) * 2 + 1] = c.attr;
+        mach.vga.attribute[pc::kAttrModeControl] = c.mode_control;
+        mach.text.cursor_visible = c.cursor_here ? 1 : 0;
+        mach.text.cursor_row = kRow;
+        mach.text.cursor_col = kCol;
+        static pc::FrameSlot slot;
+        slot.number = c.frame;
+        pc::render_display(slot);
+        ASSERT_EQ(slot.width, 720);
+        const uint8_t fg = mach.vga.attribute[0x0E] & 0x3F;
+        const uint8_t bg = mach.vga.attribute[c.background] & 0x3F;
+        const uint8_t* out = slot.pixels + (kRow * 16 + c.line) * 720 + kCol * 9;
+        std::string shown;
+        for (int x = 0; x < 9; ++x) {
+            shown += out[x] == fg ? 'f' : out[x] == bg ? 'b' : '?';
+        }
+        EXPECT_EQ(shown, c.expected) << c.name;
+        std::memset(mach.font_8x16 + c.ch * 16, 0, 16);
+    }
+    pc::bios_set_video_mode(pc::kMode13h);
 }
 
 TEST_F(Vga, AttributeFlipFlopIsResetByStatusRead) {
