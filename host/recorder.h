@@ -18,10 +18,10 @@ struct RecorderSettings {
     std::string record_dir;  // empty: no PNG files
     std::string wav_path;    // empty: no WAV
     pc::SoundReader wav_reader = pc::SoundReader::wav;
-    VideoSettings video;      // empty path: no video
-    bool every_frame = true;  // headless: no frame is skipped
-    int64_t first_frame = 0;  // a run started later: frames and sound from this frame on
-    int64_t end_frame = -1;   // a span: frames and sound up to this frame's retrace, not after
+    VideoSettings video;       // empty path: no video
+    bool every_frame = true;   // headless: no frame is skipped
+    int64_t first_frame = 0;   // a run started later: frames and sound from this frame on
+    int64_t end_frame = -1;    // a span: frames and sound up to this frame's retrace, not after
     bool log_goes_on = false;  // the frame log is written on after what it holds (a seek)
 };
 
@@ -35,9 +35,10 @@ struct Recorder {
     std::thread sound_thread;
     WavWriter wav;
     VideoStream video;
-    int64_t attached_ns = 0;   // machine time at which the WAV's reader joined the sound
-    int64_t wav_start_ns = 0;  // machine time the WAV's first sample stands for
-    uint64_t skip_bytes = 0;   // what the reader takes before wav_start_ns, still to drop
+    int64_t attached_ns = 0;    // machine time at which the WAV's reader joined the sound
+    int64_t joined_frame = -1;  // the sample frame of its first byte (-1: the card had not started)
+    int64_t wav_start_ns = 0;   // machine time the WAV's first sample stands for
+    uint64_t skip_bytes = 0;    // what the reader takes before wav_start_ns, still to drop
 };
 
 std::string recorder_start(Recorder& recorder, const RecorderSettings& settings);

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -235,12 +237,52 @@ StartedProgram platform_start_first_program(const std::string& path,
 }
 
 ProgramEnd platform_stop_program(int32_t id) {
+    const int32_t in_front = machine() != nullptr ? m().foreground_pid.load() : 0;
     kill(id, SIGKILL);
     ProgramEnd end;
     while (!end.ended) {
         end = platform_poll_program(id, true);
     }
+    // Its child dies with it, but not at once: it must not touch the machine the owner makes
+    // next (a snapshot is put back into the same block).
+    if (in_front > 0 && in_front != id && in_front != m().owner_pid.load() &&
+        in_front != getpid()) {
+        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, in_front, 0));
+        if (pidfd >= 0) {
+            kill(in_front, SIGKILL);
+            pollfd gone{pidfd, POLLIN, 0};
+            while (poll(&gone, 1, -1) < 0 && errno == EINTR) {
+            }
+            close(pidfd);
+        }
+    }
     return end;
+}
+
+void platform_end_twin(int32_t id) {
+    kill(id, SIGKILL);
+    int status = 0;
+    while (waitpid(id, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+int32_t platform_fork_twin() {
+    const pid_t owner = m().owner_pid.load();
+    if (getppid() != owner) {
+        return -1;
+    }
+    // CLONE_PARENT: the twin is the owner's child, not this program's, so it outlives this
+    // program and the kill on the parent's death ties it to the owner.
+    const long pid = syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0);
+    if (pid != 0) {
+        return pid > 0 ? static_cast<int32_t>(pid) : -1;
+    }
+    forget_pid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != owner) {
+        _exit(128 + SIGKILL);
+    }
+    return 0;
 }
 
 void platform_end_program(uint8_t code) {
