@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 #include "pc/replay.h"
 #include "pc/scan_codes.h"
+#include "pc/snapshot.h"
 #include "pc/sound_output.h"
 
 namespace host {
@@ -105,6 +106,7 @@ std::string Viewer::open() {
     const Options& options = run_.options;
     // It forks: before the window and the device start threads of their own.
     survey_.start(run_.spec);
+    pc::keep_snapshots();
     const std::string window_error = window_.open({options.fullscreen, options.scale, "Korvelta"});
     if (!window_error.empty()) {
         return window_error;
@@ -135,6 +137,7 @@ void Viewer::close() {
         recorder_finish(*log_after_seek_);
         log_after_seek_.reset();
     }
+    shelf_.drop_all();
     audio_.close();
     window_.close();
     SDL_Quit();
@@ -154,6 +157,7 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
     }
     passed_down_.set(at, !release);
     const int64_t now = pc::now_ns();
+    shelf_.drop_from(now);
     // A key of the viewer's own replaces the road ahead a seek back left.
     if (journal_.take_new_road(now)) {
         pc::end_scripted_road(now);
@@ -409,7 +413,8 @@ Viewer::FrameFigures Viewer::frame_figures() const {
 // to the machine, which is being replaced.
 ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer_waits) {
     Replay replay;
-    const std::string error = replay.start(run_.spec, run_.program, journal_, target, answer_waits);
+    const std::string error =
+        replay.start(run_.spec, run_.program, journal_, target, answer_waits, &shelf_);
     if (!error.empty()) {
         return {Replayed::failed, error};
     }
@@ -454,6 +459,7 @@ ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer
     if (how == Replayed::reached) {
         journal_.add_answers(pc::replay_answers());
     }
+    shelf_.settle(how == Replayed::reached, journal_);
     return {how, {}};
 }
 

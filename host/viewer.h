@@ -18,6 +18,7 @@
 #include "host/core/key_journal.h"
 #include "host/core/notices.h"
 #include "host/core/on_screen_display.h"
+#include "host/core/snapshot_shelf.h"
 #include "host/core/survey.h"
 #include "host/core/transport.h"
 #include "host/host_keys.h"
@@ -76,6 +77,7 @@ class Viewer {
     Notices notices_;
     Transport transport_{notices_};
     KeyJournal journal_;
+    SnapshotShelf shelf_;  // the replays' program starts, so a seek need not replay them
     Window window_{notices_};
     AudioDevice audio_;
     RetraceWatch watch_;
