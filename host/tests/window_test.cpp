@@ -617,6 +617,42 @@ TEST(Window, SeeksFromSnapshotsLandOnTheStraightRunsFrames) {
         << ts::read_file(run.err);
 }
 
+// A key after a seek back takes a road of its own: the snapshots past it are of the old road.
+// Esc ends the part the seek went back to early, so the next part but one comes before the
+// straight run's; a snapshot of the old road would land on the straight run's start.
+TEST(Window, AKeyAfterASeekBackDropsTheSnapshotsPastIt) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-snapshot-road");
+    const std::vector<long long> chapters = chapter_frames(dir);
+    constexpr size_t kCubes = 5;  // korvelt5.dat's start; the tumbling logo's is the one before
+    ASSERT_GT(chapters.size(), kCubes + 1);
+    WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "korvelt5.dat"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("alt+Prior"));
+    const std::vector<SeekLine> back = wait_for_seeks(run.err, 2);
+    ASSERT_EQ(back.size(), 2u) << ts::read_file(run.err);
+    ASSERT_EQ(back[1].frame, chapters[kCubes - 1]);
+    const long long into = back[1].frame + kFramesASecond;
+    ASSERT_GE(ts::wait_for_frame(run.log, into), into);
+    ASSERT_TRUE(run.key("Escape"));
+    // Past the grace in which the part in front counts as just begun.
+    const long long settled = ts::last_logged_frame(run.log) + 3 * kFramesASecond;
+    ASSERT_GE(ts::wait_for_frame(run.log, settled), settled);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    ASSERT_TRUE(run.key("alt+Next"));
+    const std::vector<SeekLine> next = wait_for_seeks(run.err, 3);
+    ASSERT_EQ(next.size(), 3u) << ts::read_file(run.err);
+    EXPECT_EQ(run.quit(), 0);
+    EXPECT_GT(next[2].frame, back[1].frame);
+    EXPECT_LT(next[2].frame, chapters[kCubes + 1]) << ts::read_file(run.err);
+    EXPECT_EQ(ts::read_file(run.err).find("unlike the live run"), std::string::npos)
+        << ts::read_file(run.err);
+}
+
 // The processes running the show's loader from dir: the loader and the twins of its starts.
 int loader_processes(const std::string& dir) {
     const fs::path loader = fs::weakly_canonical(dir + "/korvelta.exe");
