@@ -2,17 +2,20 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "pc/dos_handle_offsets.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/time_units.h"
 
 namespace pc {
 namespace {
 // Longer than any step of the handshake takes; a twin that does not answer by then is gone.
-constexpr int64_t kHandshakeNs = 2 * 1000000000LL;
-constexpr int64_t kHeldSliceNs = 1000000000LL;
+constexpr int64_t kHandshakeNs = 2 * kNsPerSecond;
+// A waiting twin looks at its word again this often even unwoken.
+constexpr int64_t kHeldSliceNs = kNsPerSecond;
 
 // The parts of the block a snapshot keeps: all up to the frames' slots, and the sound ring's
 // fields before its data.
@@ -48,20 +51,19 @@ void set_state(SnapshotSlot& slot, SnapshotState state) {
 
 // Sleeps while the slot stands at state, at most limit_ns (negative: no limit); false if it
 // still does.
-bool wait_while(const SnapshotSlot& slot, SnapshotState state, int64_t limit_ns) {
+bool wait_while(SnapshotSlot& slot, SnapshotState state, int64_t limit_ns) {
     const int64_t until = platform_monotonic_ns() + limit_ns;
     while (state_of(slot) == state) {
         const int64_t left = limit_ns < 0 ? kHeldSliceNs : until - platform_monotonic_ns();
         if (left <= 0) {
             return false;
         }
-        futex_wait_for(const_cast<std::atomic<uint32_t>*>(&slot.state),
-                       static_cast<uint32_t>(state), left);
+        futex_wait_for(&slot.state, static_cast<uint32_t>(state), left);
     }
     return true;
 }
 
-void wait_for(const SnapshotSlot& slot, SnapshotState state) {
+void wait_for(SnapshotSlot& slot, SnapshotState state) {
     while (state_of(slot) != state) {
         const auto seen = static_cast<SnapshotState>(slot.state.load());
         if (seen != state) {
