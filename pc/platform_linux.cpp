@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "pc/machine.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int64_t kNsPerSecondHere = 1000000000;
 constexpr int kCannotJoin = 1;  // what a program that cannot run ends with
 constexpr int kCannotStartPcrun = 127;
+constexpr int kChildEndPatienceMs = 1000;  // a child killed with its parent ends well before
 constexpr const char* kParentVariable = "KORVELTA_PARENT_PID";
 constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";  // the machine's memory file
 
@@ -94,6 +96,37 @@ std::string find_pcrun(const std::string& self_dir) {
     std::fprintf(stderr, "%s: cannot start pcrun (%s) to run this program\n", argv[0],
                  pcrun.c_str());
     _exit(kCannotStartPcrun);
+}
+
+// The program in front when it is parent's child, as a descriptor that turns readable when
+// it has ended; -1 when there is none.
+int child_in_front(int32_t parent) {
+    const int32_t in_front = machine() != nullptr ? m().foreground_pid.load() : 0;
+    if (in_front <= 0 || in_front == parent) {
+        return -1;
+    }
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, in_front, 0));
+    if (pidfd < 0) {
+        return -1;
+    }
+    // /proc/PID/stat: "PID (NAME) STATE PPID ...", the name in parentheses may hold blanks.
+    int32_t ppid = 0;
+    if (std::FILE* stat =
+            std::fopen(("/proc/" + std::to_string(in_front) + "/stat").c_str(), "r")) {
+        char text[512] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, stat);
+        std::fclose(stat);
+        const char* close_paren = std::strrchr(text, ')');
+        if (n > 0 && close_paren != nullptr) {
+            char state = 0;
+            std::sscanf(close_paren + 1, " %c %d", &state, &ppid);
+        }
+    }
+    if (ppid != parent) {
+        close(pidfd);
+        return -1;
+    }
+    return pidfd;
 }
 
 StartedProgram started_program(const Spawned& started) {
@@ -237,7 +270,7 @@ StartedProgram platform_start_first_program(const std::string& path,
 }
 
 ProgramEnd platform_stop_program(int32_t id) {
-    const int32_t in_front = machine() != nullptr ? m().foreground_pid.load() : 0;
+    const int child = child_in_front(id);
     kill(id, SIGKILL);
     ProgramEnd end;
     while (!end.ended) {
@@ -245,16 +278,11 @@ ProgramEnd platform_stop_program(int32_t id) {
     }
     // Its child dies with it, but not at once: it must not touch the machine the owner makes
     // next (a snapshot is put back into the same block).
-    if (in_front > 0 && in_front != id && in_front != m().owner_pid.load() &&
-        in_front != getpid()) {
-        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, in_front, 0));
-        if (pidfd >= 0) {
-            kill(in_front, SIGKILL);
-            pollfd gone{pidfd, POLLIN, 0};
-            while (poll(&gone, 1, -1) < 0 && errno == EINTR) {
-            }
-            close(pidfd);
+    if (child >= 0) {
+        pollfd gone{child, POLLIN, 0};
+        while (poll(&gone, 1, kChildEndPatienceMs) < 0 && errno == EINTR) {
         }
+        close(child);
     }
     return end;
 }
