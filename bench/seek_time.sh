@@ -57,10 +57,12 @@ parts_round() {
   end_round
 }
 
+# From $1, ten seconds back and on in turn ($3 "on": on first); the lines go to $2.
 steps_round() {
-  local keys=() i
+  local keys=() i first=0
+  [ "${3:-}" = on ] && first=1
   for ((i = 0; i < steps; i++)); do
-    keys+=("$([ $((i % 2)) -eq 0 ] && echo alt+Left:back || echo alt+Right:on)")
+    keys+=("$([ $(((i + first) % 2)) -eq 0 ] && echo alt+Left:back || echo alt+Right:on)")
   done
   if start_at "$1"; then
     seeks "$2" "${keys[@]}" || echo "bench: ten-second round from $1 left out" >&2
@@ -74,6 +76,7 @@ for ((i = 0; i < rounds; i++)); do
   parts_round korvel17.dat "$work/near_end"  # the credits, then the last part and back
   parts_round korvelt3.dat "$work/early"     # the first parts
   steps_round 2:20 "$work/steps"             # inside the credits, the longest part but one
+  steps_round 2:30 "$work/steps_late" on     # on crosses into the last part, past any snapshot
 done
 
 # $1: what; $2: which lines (their last word), all when empty; the lines come on stdin.
@@ -99,6 +102,8 @@ lines "$work/early" | report "next part from korvelt3.dat (target 0:45.9)" next
 lines "$work/early" | report "previous part from korvelt4.dat (target 0:38.9)" previous
 lines "$work/early" | report "next part again (target 0:45.9)" again
 lines "$work/steps" | report "ten seconds back or on from 2:20"
+lines "$work/steps_late" | report "ten seconds on or back from 2:30"
+lines "$work/steps_late" | report "  of them on, to about 2:40 in the last part" on
 
 # Memory: a start at the last part leaves a snapshot at every program start before it.
 tree() {
