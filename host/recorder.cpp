@@ -140,7 +140,9 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
     const uint64_t file_start = sample_frames_at(format.rate, r.wav_start_ns);
     const uint64_t card_start = sample_frames_at(format.rate, start_ns);
     wav_write_silence(r.wav, card_start > file_start ? card_start - file_start : 0);
-    const uint64_t taken_from = sample_frames_at(format.rate, std::max(start_ns, r.attached_ns));
+    const uint64_t taken_from =
+        r.joined_frame >= 0 ? std::max(card_start, static_cast<uint64_t>(r.joined_frame))
+                            : sample_frames_at(format.rate, std::max(start_ns, r.attached_ns));
     const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
     r.skip_bytes = taken_from < file_start ? (file_start - taken_from) * block : 0;
 }
@@ -258,6 +260,18 @@ bool take_sound(Recorder& r, std::vector<uint8_t>& chunk) {
     return true;
 }
 
+// In virtual time the music's ticks may still owe the samples up to now: a reader that joins
+// then starts at the newest sample, which is earlier than now.
+int64_t joined_frame(pc::SoundReader reader) {
+    const pc::SoundRing& ring = pc::m().sound;
+    const int64_t block = static_cast<int64_t>(ring.format.channels) * ring.format.bits / 8;
+    if (ring.format.rate == 0 || block == 0) {
+        return -1;
+    }
+    const auto byte = static_cast<int64_t>(ring.consumed[static_cast<int>(reader)].load());
+    return ring.origin_frame.load() + (byte - ring.origin_byte.load()) / block;
+}
+
 void sound_loop(Recorder& r) {
     pc::SoundRing& ring = pc::m().sound;
     std::vector<uint8_t> chunk(kSoundChunkBytes);
@@ -289,6 +303,7 @@ std::string recorder_start(Recorder& r, const RecorderSettings& settings) {
         r.attached_ns = pc::now_ns();
         r.wav_start_ns = std::max(r.attached_ns, pc::retrace_time_ns(settings.first_frame));
         pc::sound_output_attach(settings.wav_reader);
+        r.joined_frame = joined_frame(settings.wav_reader);
         r.sound_thread = std::thread(sound_loop, std::ref(r));
     }
     return {};

@@ -36,9 +36,10 @@ struct Recorder {
     std::thread sound_thread;
     WavWriter wav;
     VideoStream video;
-    int64_t attached_ns = 0;   // machine time at which the WAV's reader joined the sound
-    int64_t wav_start_ns = 0;  // machine time the first sample of the WAV's segment stands for
-    uint64_t skip_bytes = 0;   // what the reader takes before wav_start_ns, still to drop
+    int64_t attached_ns = 0;    // machine time at which the WAV's reader joined the sound
+    int64_t joined_frame = -1;  // the sample frame of its first byte (-1: the card had not started)
+    int64_t wav_start_ns = 0;   // machine time the first sample of the WAV's segment stands for
+    uint64_t skip_bytes = 0;    // what the reader takes before wav_start_ns, still to drop
     // A seek in the window: each machine's piece of the show follows the one before in the
     // same files, on the time the viewer watched.
     struct Span {

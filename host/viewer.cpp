@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "pc/replay.h"
 #include "pc/scan_codes.h"
+#include "pc/snapshot.h"
 #include "pc/sound_output.h"
 
 namespace host {
@@ -106,6 +107,7 @@ std::string Viewer::open() {
     const Options& options = run_.options;
     // It forks: before the window and the device start threads of their own.
     survey_.start(run_.spec);
+    pc::keep_snapshots();
     const std::string window_error = window_.open({options.fullscreen, options.scale, "Korvelta"});
     if (!window_error.empty()) {
         return window_error;
@@ -127,6 +129,7 @@ void Viewer::close() {
         return;
     }
     captures_.stop_all();
+    shelf_.drop_all();
     audio_.close();
     window_.close();
     SDL_Quit();
@@ -146,9 +149,10 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
     }
     passed_down_.set(at, !release);
     journal_taken_keys();
-    // A key of the viewer's own replaces the road ahead a seek back left; it enters the
-    // machine at the clock's next step, after the present one.
+    // A key of the viewer's own replaces the road ahead a seek back left, and the snapshots
+    // on it; it enters the machine at the clock's next step, after the present one.
     const int64_t next = pc::now_ns() + 1;
+    shelf_.drop_from(next);
     if (journal_.take_new_road(next)) {
         pc::end_scripted_road(next);
     }
@@ -385,7 +389,8 @@ Viewer::FrameFigures Viewer::frame_figures() const {
 // to the machine, which is being replaced.
 ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer_waits) {
     Replay replay;
-    const std::string error = replay.start(run_.spec, run_.program, journal_, target, answer_waits);
+    const std::string error =
+        replay.start(run_.spec, run_.program, journal_, target, answer_waits, &shelf_);
     if (!error.empty()) {
         return {Replayed::failed, error};
     }
@@ -430,6 +435,7 @@ ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer
     if (how == Replayed::reached) {
         journal_.add_answers(pc::replay_answers());
     }
+    shelf_.settle(how == Replayed::reached, journal_);
     return {how, {}};
 }
 

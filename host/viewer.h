@@ -1,5 +1,5 @@
 // The viewer: one run of the show in a window, as mpv keeps one player context. It owns what
-// a window run is made of (the window, the audio device, the retrace watch, the captures, the
+// a window run is made of (the window, the audio device, the captures, the snapshots, the
 // transport, the key journal and the notices) over the run's machine and program, and a seek
 // is one of its operations: it holds the threads that read the machine, has the host core
 // replay the run (host/core/seeking.h) and lets them go again.
@@ -18,6 +18,7 @@
 #include "host/core/key_journal.h"
 #include "host/core/notices.h"
 #include "host/core/on_screen_display.h"
+#include "host/core/snapshot_shelf.h"
 #include "host/core/survey.h"
 #include "host/core/transport.h"
 #include "host/host_keys.h"
@@ -38,7 +39,6 @@ class Viewer {
     // The window and the audio device, before the clock starts: no retrace passes unseen while
     // they take their time. An error text when there can be no window.
     std::string open();
-    // From power-on: the retrace watch runs.
     // Until the program ends (its last screen then stays until a key), the viewer quits, a
     // signal or the time limit.
     RunResult run();
@@ -76,6 +76,7 @@ class Viewer {
     Notices notices_;
     Transport transport_{notices_};
     KeyJournal journal_;
+    SnapshotShelf shelf_;  // the replays' program starts, so a seek need not replay them
     Window window_{notices_};
     AudioDevice audio_;
     WindowCaptures captures_;

@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/program_starts.h"
+#include "pc/snapshot.h"
 #include "pc/timer.h"
 
 namespace pc {
@@ -119,6 +120,7 @@ DosResult run_child(const std::string& program, const std::string& tail) {
         return {kDosAccessDenied, 0};
     }
     console_flush();
+    take_snapshot_here();
     note_program_start(program);
     const StartedProgram child = platform_start_program(path, split_tail(tail));
     if (child.error != StartError::none) {

@@ -12,6 +12,7 @@
 #include "pc/dos.h"
 #include "pc/dos_console.h"
 #include "pc/dos_file_names.h"
+#include "pc/dos_handle_offsets.h"
 #include "pc/dos_process_end.h"
 #include "pc/interrupts.h"
 #include "pc/platform.h"
@@ -360,6 +361,24 @@ void set_dos_write_dir(const std::string& dir) {
         unsetenv(kWriteDirVariable);
     } else {
         setenv(kWriteDirVariable, dir.c_str(), 1);
+    }
+}
+
+std::vector<int64_t> dos_handle_offsets() {
+    std::vector<int64_t> offsets(kMaxHandles, -1);
+    for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
+        if (g_host_fd[h] >= 0) {
+            offsets[h] = platform_file_seek(g_host_fd[h], 0, SEEK_CUR);
+        }
+    }
+    return offsets;
+}
+
+void dos_put_back_handle_offsets(const std::vector<int64_t>& offsets) {
+    for (int h = kFirstFileHandle; h < kMaxHandles && h < static_cast<int>(offsets.size()); ++h) {
+        if (g_host_fd[h] >= 0 && offsets[h] >= 0) {
+            platform_file_seek(g_host_fd[h], offsets[h], SEEK_SET);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 #include "pc/machine.h"
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "pc/platform.h"
@@ -15,7 +17,8 @@ Machine* g_machine = nullptr;
 struct MachineLayout {
     uint32_t version;
     size_t bytes;
-    size_t clock, vga, keyboard, script, replay, program_starts, vga_memory, frames, sound;
+    size_t clock, vga, keyboard, script, replay, program_starts, vga_memory, frames, sound,
+        snapshots;
 };
 constexpr MachineLayout kLayout{kMachineVersion,
                                 sizeof(Machine),
@@ -27,18 +30,29 @@ constexpr MachineLayout kLayout{kMachineVersion,
                                 offsetof(Machine, program_starts),
                                 offsetof(Machine, vga_memory),
                                 offsetof(Machine, frames),
-                                offsetof(Machine, sound)};
-constexpr MachineLayout kLayoutOfThisVersion{16,     11006336, 80,     176,    1052,   263584,
-                                             398800, 402920,   415232, 716288, 9957656};
+                                offsetof(Machine, sound),
+                                offsetof(Machine, snapshots)};
+constexpr MachineLayout kLayoutOfThisVersion{16,     11007680, 80,     176,    1052,    263584,
+                                             398800, 402920,   415232, 716288, 9957656, 11006336};
 constexpr bool same(const MachineLayout& a, const MachineLayout& b) {
     return a.version == b.version && a.bytes == b.bytes && a.clock == b.clock && a.vga == b.vga &&
            a.keyboard == b.keyboard && a.script == b.script && a.replay == b.replay &&
            a.program_starts == b.program_starts && a.vga_memory == b.vga_memory &&
-           a.frames == b.frames && a.sound == b.sound;
+           a.frames == b.frames && a.sound == b.sound && a.snapshots == b.snapshots;
 }
 static_assert(same(kLayout, kLayoutOfThisVersion),
               "the machine block's layout changed: raise kMachineVersion and record the new "
               "layout in kLayoutOfThisVersion");
+
+Machine* construct_machine(void* block, const MachineConfig& config) {
+    Machine* mach = new (block) Machine{};
+    mach->magic = kMachineMagic;
+    mach->version = kMachineVersion;
+    mach->config = config;
+    mach->clock.virtual_time.store(config.virtual_time);
+    mach->owner_pid = self_pid();
+    return mach;
+}
 }  // namespace
 
 Machine* machine() {
@@ -54,14 +68,15 @@ int create_machine(const MachineConfig& config) {
     if (block == nullptr) {
         return -1;
     }
-    Machine* mach = new (block) Machine{};
-    mach->magic = kMachineMagic;
-    mach->version = kMachineVersion;
-    mach->config = config;
-    mach->clock.virtual_time.store(config.virtual_time);
-    mach->owner_pid = self_pid();
-    g_machine = mach;
+    g_machine = construct_machine(block, config);
     return 0;
+}
+
+void renew_machine(const MachineConfig& config) {
+    auto kept = std::make_unique<SnapshotTable>();
+    std::memcpy(static_cast<void*>(kept.get()), &g_machine->snapshots, sizeof *kept);
+    g_machine = construct_machine(g_machine, config);
+    std::memcpy(static_cast<void*>(&g_machine->snapshots), kept.get(), sizeof *kept);
 }
 
 bool attach_machine_from_environment() {

@@ -261,6 +261,29 @@ struct ProgramStarts {
     ProgramStart starts[kMaxProgramStarts];
 };
 
+inline constexpr int kMaxSnapshots = 32;
+
+// Where a snapshot's handshake stands (pc/snapshot.h): the word its twin and the owner wait on.
+enum class SnapshotState : uint32_t { free, taking, held, resume, restored, go };
+
+// The loader held at an EXEC of a run in virtual time: a twin process with a copy of the
+// machine as it stood there.
+struct SnapshotSlot {
+    std::atomic<uint32_t> state{0};  // SnapshotState
+    int32_t twin_pid = 0;
+    int32_t loader_pid = 0;   // the loader it was taken of: its id in the copy's fields
+    int32_t resumed_pid = 0;  // the program a resume started
+    int32_t start_index = 0;  // the program start the EXEC makes
+    int64_t time_ns = 0;
+    int64_t last_frame = 0;
+};
+
+// Outside every copy and kept by a new machine in the same block: the twins outlive both.
+struct SnapshotTable {
+    std::atomic<uint8_t> enabled{0};  // the owner keeps snapshots (a window run)
+    SnapshotSlot slots[kMaxSnapshots];
+};
+
 struct Machine {
     uint32_t magic;
     uint32_t version;
@@ -286,6 +309,7 @@ struct Machine {
     uint8_t font_8x8[256 * 8];
     FrameRing frames;
     SoundRing sound;
+    SnapshotTable snapshots;
 };
 
 // The block of this process, or nullptr before attach.
@@ -300,6 +324,9 @@ int create_machine(const MachineConfig& config);
 bool attach_machine_from_environment();
 // The owner lets go of its machine (a seek builds a new one); nobody else may still map it.
 void release_machine();
+// The owner starts a new machine over the block of the old one, whose snapshots it keeps
+// (their twins map this block); the old one's programs are gone.
+void renew_machine(const MachineConfig& config);
 
 // Machine time moves only when a program waits (headless runs, replays).
 bool in_virtual_time();

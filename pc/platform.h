@@ -61,8 +61,17 @@ ProgramEnd platform_poll_program(int32_t id, bool block);
 StartedProgram platform_start_first_program(const std::string& path,
                                             const std::vector<std::string>& args,
                                             const std::string& dir);
-// The owner ends a program of the run at once (a seek, the end of the run) and waits for it.
+// The owner ends a program of the run at once (a seek, the end of the run) and waits for it,
+// and for the program it had in front, which ends with it.
 ProgramEnd platform_stop_program(int32_t id);
+
+// A twin of this program, for a snapshot (pc/snapshot.h): a copy of its process whose parent is
+// the run's owner, so that it outlives this program and ends with the owner. Returns 0 in the
+// twin, the twin's id here, and -1 where the platform has none (a web build's programs are
+// threads) or this program is not one the owner started.
+int32_t platform_fork_twin();
+// The owner ends a twin and waits for it.
+void platform_end_twin(int32_t id);
 
 // Ends this program with its exit code; nothing after it runs.
 [[noreturn]] void platform_end_program(uint8_t code);

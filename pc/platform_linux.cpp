@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "pc/machine.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr int64_t kNsPerSecondHere = 1000000000;
 constexpr int kCannotJoin = 1;  // what a program that cannot run ends with
 constexpr int kCannotStartPcrun = 127;
+constexpr int kChildEndPatienceMs = 1000;  // a child killed with its parent ends well before
 constexpr const char* kParentVariable = "KORVELTA_PARENT_PID";
 constexpr const char* kMachineFdVariable = "KORVELTA_MACHINE_FD";  // the machine's memory file
 
@@ -92,6 +96,37 @@ std::string find_pcrun(const std::string& self_dir) {
     std::fprintf(stderr, "%s: cannot start pcrun (%s) to run this program\n", argv[0],
                  pcrun.c_str());
     _exit(kCannotStartPcrun);
+}
+
+// The program in front when it is parent's child, as a descriptor that turns readable when
+// it has ended; -1 when there is none.
+int child_in_front(int32_t parent) {
+    const int32_t in_front = machine() != nullptr ? m().foreground_pid.load() : 0;
+    if (in_front <= 0 || in_front == parent) {
+        return -1;
+    }
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, in_front, 0));
+    if (pidfd < 0) {
+        return -1;
+    }
+    // /proc/PID/stat: "PID (NAME) STATE PPID ...", the name in parentheses may hold blanks.
+    int32_t ppid = 0;
+    if (std::FILE* stat =
+            std::fopen(("/proc/" + std::to_string(in_front) + "/stat").c_str(), "r")) {
+        char text[512] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, stat);
+        std::fclose(stat);
+        const char* close_paren = std::strrchr(text, ')');
+        if (n > 0 && close_paren != nullptr) {
+            char state = 0;
+            std::sscanf(close_paren + 1, " %c %d", &state, &ppid);
+        }
+    }
+    if (ppid != parent) {
+        close(pidfd);
+        return -1;
+    }
+    return pidfd;
 }
 
 StartedProgram started_program(const Spawned& started) {
@@ -235,12 +270,47 @@ StartedProgram platform_start_first_program(const std::string& path,
 }
 
 ProgramEnd platform_stop_program(int32_t id) {
+    const int child = child_in_front(id);
     kill(id, SIGKILL);
     ProgramEnd end;
     while (!end.ended) {
         end = platform_poll_program(id, true);
     }
+    // Its child dies with it, but not at once: it must not touch the machine the owner makes
+    // next (a snapshot is put back into the same block).
+    if (child >= 0) {
+        pollfd gone{child, POLLIN, 0};
+        while (poll(&gone, 1, kChildEndPatienceMs) < 0 && errno == EINTR) {
+        }
+        close(child);
+    }
     return end;
+}
+
+void platform_end_twin(int32_t id) {
+    kill(id, SIGKILL);
+    int status = 0;
+    while (waitpid(id, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+int32_t platform_fork_twin() {
+    const pid_t owner = m().owner_pid.load();
+    if (getppid() != owner) {
+        return -1;
+    }
+    // CLONE_PARENT: the twin is the owner's child, not this program's, so it outlives this
+    // program and the kill on the parent's death ties it to the owner.
+    const long pid = syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0);
+    if (pid != 0) {
+        return pid > 0 ? static_cast<int32_t>(pid) : -1;
+    }
+    forget_pid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != owner) {
+        _exit(128 + SIGKILL);
+    }
+    return 0;
 }
 
 void platform_end_program(uint8_t code) {

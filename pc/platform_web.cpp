@@ -301,6 +301,12 @@ ProgramEnd platform_stop_program(int32_t id) {
     return end.ended ? end : ProgramEnd{true, false, 0, 0};
 }
 
+int32_t platform_fork_twin() {
+    return -1;  // programs are threads of one module: there is no process to copy
+}
+
+void platform_end_twin(int32_t) {}
+
 void platform_end_program(uint8_t code) {
     std::fflush(stdout);
     std::fflush(stderr);

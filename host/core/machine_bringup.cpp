@@ -25,13 +25,8 @@ void set_ultrasnd(const pc::SoundCardConfig& sound) {
                   kUltrasoundMidiIrq);
     setenv("ULTRASND", text, 1);
 }
-}  // namespace
 
-BringUpFailure create_run_machine(const pc::MachineConfig& config, const std::string& keys) {
-    if (pc::create_machine(config) < 0) {
-        return {kExitHostFailure,
-                std::string("cannot create the machine's memory: ") + std::strerror(errno)};
-    }
+BringUpFailure set_up_machine(const pc::MachineConfig& config, const std::string& keys) {
     pc::Machine& mach = pc::m();
     std::string font_error =
         pc::load_console_font(pc::kConsoleFont16, 16, mach.font_8x16, pc::kConsoleFont16Fill);
@@ -49,6 +44,20 @@ BringUpFailure create_run_machine(const pc::MachineConfig& config, const std::st
     }
     set_ultrasnd(config.sound);
     return {};
+}
+}  // namespace
+
+BringUpFailure create_run_machine(const pc::MachineConfig& config, const std::string& keys) {
+    if (pc::create_machine(config) < 0) {
+        return {kExitHostFailure,
+                std::string("cannot create the machine's memory: ") + std::strerror(errno)};
+    }
+    return set_up_machine(config, keys);
+}
+
+BringUpFailure renew_run_machine(const pc::MachineConfig& config, const std::string& keys) {
+    pc::renew_machine(config);
+    return set_up_machine(config, keys);
 }
 
 void power_on_machine() {

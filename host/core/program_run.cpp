@@ -62,6 +62,12 @@ std::string ProgramRun::start(const ProgramSpec& spec) {
     return {};
 }
 
+void ProgramRun::adopt(int32_t id) {
+    id_ = id;
+    running_ = true;
+    end_ = {};
+}
+
 std::optional<pc::ProgramEnd> ProgramRun::poll(bool block) {
     if (running_) {
         const pc::ProgramEnd end = pc::platform_poll_program(id_, block);

@@ -25,6 +25,8 @@ class ProgramRun {
     std::string start(const ProgramSpec& spec);
     // Whether it has ended; the end once it has.
     std::optional<pc::ProgramEnd> poll(bool block = false);
+    // Takes a program the platform started otherwise (a resumed snapshot) as the run's.
+    void adopt(int32_t id);
     // Ends it at once, if it still runs.
     pc::ProgramEnd stop();
     bool running() const { return running_; }

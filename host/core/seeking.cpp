@@ -5,10 +5,13 @@
 #include "host/core/chapters.h"
 #include "host/core/frame_drain.h"
 #include "host/core/machine_bringup.h"
+#include "host/core/snapshot_shelf.h"
 #include "pc/clock.h"
 #include "pc/futex.h"
+#include "pc/key_script.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
+#include "pc/snapshot.h"
 
 namespace host {
 namespace {
@@ -63,25 +66,60 @@ Replay::Replay() = default;
 Replay::~Replay() = default;
 
 std::string Replay::start(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
-                          const SeekTarget& target, bool answer_waits) {
+                          const SeekTarget& target, bool answer_waits, SnapshotShelf* shelf) {
     program.stop();
     const int64_t until_ns = target.frame >= 0
                                  ? pc::retrace_time_ns(target.frame)
                                  : pc::retrace_time_ns(target.search_from) + kPartSearchNs;
-    // Nobody maps the old machine any more: its programs are gone, the caller holds the rest.
-    pc::release_machine();
+    const pc::ReplayStop stop{until_ns, target.start_index, answer_waits, true};
+    const int slot = shelf != nullptr ? shelf->nearest(target, journal) : -1;
+    if (slot >= 0 && resume_from_snapshot(spec, program, journal, slot, stop)) {
+        drain_ = std::make_unique<FrameDrain>();
+        pc::let_resumed_go(slot);
+        return {};
+    }
     pc::MachineConfig config = spec.machine;
     config.virtual_time = 1;
-    const BringUpFailure failure = create_run_machine(config, spec.keys);
+    // Snapshots map the block they were taken in: it stays, with a new machine in it. Else
+    // nobody maps the old machine any more: its programs are gone, the caller holds the rest.
+    BringUpFailure failure;
+    if (shelf != nullptr && pc::machine() != nullptr) {
+        failure = renew_run_machine(config, spec.keys);
+    } else {
+        pc::release_machine();
+        failure = create_run_machine(config, spec.keys);
+    }
     if (failure.exit_code != 0) {
         return failure.message;
     }
     script_the_journal(pc::m().script, journal.keys());
-    pc::begin_replay({until_ns, target.start_index, answer_waits, true});
+    pc::begin_replay(stop);
     power_on_machine();
     // Only the target is shown: the frames on the way there are taken and dropped.
     drain_ = std::make_unique<FrameDrain>();
     return program.start(spec.program);
+}
+
+// The keys up to the snapshot's moment are in the machine it puts back; from there on they
+// are the journal's.
+bool resume_from_snapshot(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
+                          int slot, const pc::ReplayStop& stop) {
+    const int32_t id = pc::resume_snapshot(slot);
+    if (id == 0) {
+        return false;
+    }
+    program.adopt(id);
+    pc::KeyScript& script = pc::m().script;
+    const int64_t pending_enter = stop.answer_waits ? script.exhausted_enter_ns : -1;
+    const int64_t at_ns = pc::m().clock.virtual_ns.load();
+    pc::parse_key_script(spec.keys, script);
+    script_the_journal(script, journal.keys());
+    while (script.next < script.count && script.keys[script.next].time_ns <= at_ns) {
+        ++script.next;
+    }
+    script.exhausted_enter_ns = pending_enter;
+    pc::begin_replay(stop);
+    return true;
 }
 
 Replayed Replay::wait(ProgramRun& program, const SignalCheck& signal) {
@@ -103,15 +141,19 @@ Replayed Replay::wait(ProgramRun& program, const SignalCheck& signal) {
 }
 
 ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
-                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal) {
+                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal,
+                        SnapshotShelf* shelf) {
     Replay replay;
-    const std::string error = replay.start(spec, program, journal, target, answer_waits);
+    const std::string error = replay.start(spec, program, journal, target, answer_waits, shelf);
     if (!error.empty()) {
         return {Replayed::failed, error};
     }
     const Replayed how = replay.wait(program, signal);
     if (how == Replayed::reached) {
         journal.add_answers(pc::replay_answers());
+    }
+    if (shelf != nullptr) {
+        shelf->settle(how == Replayed::reached, journal);
     }
     return {how, {}};
 }

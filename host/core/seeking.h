@@ -11,6 +11,7 @@
 #include "host/core/program_run.h"
 #include "host/core/transport.h"
 #include "pc/machine.h"
+#include "pc/replay.h"
 
 namespace host {
 
@@ -41,6 +42,7 @@ struct ReplayOutcome {
 };
 
 class FrameDrain;
+class SnapshotShelf;
 
 // A replay in two steps, so that a front end can go on while it runs: start on the thread
 // that owns the run's program (a program started from a thread that ends would end with it),
@@ -52,10 +54,11 @@ class Replay {
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
 
-    // Ends the program, lets go of the old machine, makes a new one and starts the program on
-    // it; an error text when it could not.
+    // Ends the program and goes on from the nearest snapshot on shelf before the target; with
+    // none (or no shelf), lets go of the old machine, makes a new one and starts the program
+    // on it. An error text when it could not.
     std::string start(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
-                      const SeekTarget& target, bool answer_waits);
+                      const SeekTarget& target, bool answer_waits, SnapshotShelf* shelf = nullptr);
     // Until the replay reaches its target, or the run ends before it (or signal says to stop).
     Replayed wait(ProgramRun& program, const SignalCheck& signal);
 
@@ -63,13 +66,21 @@ class Replay {
     std::unique_ptr<FrameDrain> drain_;
 };
 
+// The program (ended already) is replaced by the snapshot of slot (pc/snapshot.h): the machine
+// as it stood there, the journal's keys from there on and stop as the replay's. The resumed
+// program is the run's, held until pc::let_resumed_go(slot); false when it could not resume.
+bool resume_from_snapshot(const RunSpec& spec, ProgramRun& program, const KeyJournal& journal,
+                          int slot, const pc::ReplayStop& stop);
+
 // Ends the program, lets go of the old machine and replays the run on a new one in virtual
 // time up to target, with the journal's keys (and those past the target as the road ahead).
 // answer_waits: key waits past the last key are answered as a headless run answers them (the road a
 // start point was surveyed on). Reached, the machine stands at the target until the caller turns it
 // to real time; the caller holds every thread that reads the machine meanwhile.
+// With a shelf, from its nearest snapshot, and the snapshots taken on the way go on it.
 ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
-                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal);
+                        const SeekTarget& target, bool answer_waits, const SignalCheck& signal,
+                        SnapshotShelf* shelf = nullptr);
 
 // Where a seek went, as the viewer says it: "m:ss.cc  frame N".
 std::string seek_place_text(int64_t frame);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -754,6 +756,163 @@ TEST(Window, ASeekBackPastAKeyKeepsItOnTheRoadAhead) {
     ASSERT_EQ(next.size(), 2u) << ts::read_file(run.err);
     EXPECT_GT(next[1].frame, back[0].frame) << ts::read_file(run.err);
     EXPECT_EQ(run.quit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame hashes of a frame log, by frame number.
+std::map<long long, std::string> logged_hashes(const std::string& log) {
+    std::map<long long, std::string> hashes;
+    for (const ts::FrameLine& line : ts::read_frame_log(log)) {
+        hashes[line.frame] = line.hash;
+    }
+    return hashes;
+}
+
+// A seek to the part before, back to the part it left and ten seconds back: each lands on the
+// picture of the straight headless run at its frame, from the snapshots the start left.
+TEST(Window, SeeksFromSnapshotsLandOnTheStraightRunsFrames) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-snapshot-seeks");
+    const std::string straight_log = dir + "/straight.log";
+    const ts::RunOutput straight = ts::run_headless(
+        dir, "korvelta.exe", {}, {"--frame-log", straight_log, "--until", "korvel18.dat"});
+    ASSERT_EQ(straight.exit_code, 0) << straight.err;
+    const std::map<long long, std::string> expected = logged_hashes(straight_log);
+    WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "korvel17.dat"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    size_t said = 1;
+    for (const char* key : {"alt+Prior", "alt+Next", "alt+Left"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(run.key(key));
+        ++said;
+        ASSERT_EQ(wait_for_seeks(run.err, said).size(), said) << ts::read_file(run.err);
+    }
+    const std::vector<SeekLine> seeks = seek_lines(run.err);
+    ASSERT_TRUE(ts::wait_until([&] {
+        const std::map<long long, std::string> shown = logged_hashes(run.log);
+        return shown.count(seeks.back().frame) != 0;
+    }));
+    EXPECT_EQ(run.quit(), 0);
+    EXPECT_LT(seeks[1].frame, seeks[0].frame);
+    EXPECT_EQ(seeks[2].frame, seeks[0].frame);
+    const std::map<long long, std::string> shown = logged_hashes(run.log);
+    for (const SeekLine& seek : seeks) {
+        SCOPED_TRACE(seek.frame);
+        ASSERT_EQ(shown.count(seek.frame), 1u) << ts::read_file(run.log);
+        ASSERT_EQ(expected.count(seek.frame), 1u);
+        EXPECT_EQ(shown.at(seek.frame), expected.at(seek.frame));
+    }
+    EXPECT_EQ(ts::read_file(run.err).find("unlike the live run"), std::string::npos)
+        << ts::read_file(run.err);
+}
+
+// A key after a seek back takes a road of its own: the snapshots past it are of the old road.
+// Esc ends the part the seek went back to early, so the next part but one comes before the
+// straight run's; a snapshot of the old road would land on the straight run's start.
+TEST(Window, AKeyAfterASeekBackDropsTheSnapshotsPastIt) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    const std::string dir = show_dir("window-snapshot-road");
+    const std::vector<long long> chapters = chapter_frames(dir);
+    constexpr size_t kCubes = 5;  // korvelt5.dat's start; the tumbling logo's is the one before
+    ASSERT_GT(chapters.size(), kCubes + 1);
+    WindowRun run(dir, "1280x1024", {"--stats", "--start-at", "korvelt5.dat"}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+    ASSERT_TRUE(run.key("alt+Prior"));
+    const std::vector<SeekLine> back = wait_for_seeks(run.err, 2);
+    ASSERT_EQ(back.size(), 2u) << ts::read_file(run.err);
+    ASSERT_EQ(back[1].frame, chapters[kCubes - 1]);
+    const long long into = back[1].frame + kFramesASecond;
+    ASSERT_GE(ts::wait_for_frame(run.log, into), into);
+    ASSERT_TRUE(run.key("Escape"));
+    // Past the grace in which the part in front counts as just begun.
+    const long long settled = ts::last_logged_frame(run.log) + 3 * kFramesASecond;
+    ASSERT_GE(ts::wait_for_frame(run.log, settled), settled);
+    ASSERT_TRUE(run.key("Pause"));
+    ASSERT_TRUE(run.paused());
+    ASSERT_TRUE(run.key("alt+Next"));
+    const std::vector<SeekLine> next = wait_for_seeks(run.err, 3);
+    ASSERT_EQ(next.size(), 3u) << ts::read_file(run.err);
+    EXPECT_EQ(run.quit(), 0);
+    EXPECT_GT(next[2].frame, back[1].frame);
+    EXPECT_LT(next[2].frame, chapters[kCubes + 1]) << ts::read_file(run.err);
+    EXPECT_EQ(ts::read_file(run.err).find("unlike the live run"), std::string::npos)
+        << ts::read_file(run.err);
+}
+
+// The processes running the show's loader from dir: the loader and the twins of its starts.
+int loader_processes(const std::string& dir) {
+    const fs::path loader = fs::weakly_canonical(dir + "/korvelta.exe");
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        std::error_code unreadable;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", unreadable);
+        count += !unreadable && exe == loader ? 1 : 0;
+    }
+    return count;
+}
+
+// However the run ends, the twins end with it: the show's end and a key, Ctrl+F9, SIGTERM,
+// and pcrun killed outright (they die with it).
+TEST(Window, NoTwinOutlivesTheRun) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    struct Ending {
+        const char* name;
+        const char* start_at;
+        bool orderly;  // pcrun ends them itself: none is left the moment it has gone
+        std::function<int(WindowRun&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"the show's end, then a key", "korvel18.dat", true,
+         [](WindowRun& run) {
+             if (run.screen.window("has ended").empty() || !run.key("space")) {
+                 return -1;
+             }
+             return ts::wait_exit(run.release());
+         }},
+        {"Ctrl+F9", "korvelt5.dat", true, [](WindowRun& run) { return run.quit(); }},
+        {"SIGTERM", "korvelt5.dat", true,
+         [](WindowRun& run) {
+             const pid_t pcrun = run.release();
+             kill(pcrun, SIGTERM);
+             return ts::wait_exit(pcrun) == 128 + SIGTERM ? 0 : -1;
+         }},
+        {"SIGKILL", "korvelt5.dat", false,
+         [](WindowRun& run) {
+             const pid_t pcrun = run.release();
+             kill(pcrun, SIGKILL);
+             return ts::wait_exit(pcrun) == 128 + SIGKILL ? 0 : -1;
+         }},
+    };
+    for (size_t i = 0; i < endings.size(); ++i) {
+        const Ending& ending = endings[i];
+        SCOPED_TRACE(ending.name);
+        const std::string dir = show_dir("window-twins-" + std::to_string(i));
+        WindowRun run(dir, "1280x1024", {"--stats", "--start-at", ending.start_at}, "korvelta.exe");
+        ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+        ASSERT_EQ(wait_for_seeks(run.err, 1).size(), 1u) << ts::read_file(run.err);
+        ASSERT_TRUE(ts::wait_until([&] { return loader_processes(dir) > 2; }))
+            << loader_processes(dir) << " loader processes";
+        EXPECT_EQ(ending.end(run), 0) << ts::read_file(run.err);
+        if (ending.orderly) {
+            EXPECT_EQ(loader_processes(dir), 0);
+        } else {
+            EXPECT_TRUE(ts::wait_until([&] { return loader_processes(dir) == 0; }));
+        }
+    }
 }
 
 }  // namespace
