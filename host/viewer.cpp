@@ -293,6 +293,7 @@ bool Viewer::pump(int timeout_ms) {
     }
     show_place();
     journal_taken_keys();
+    shelf_.take_live(journal_);
     const ShownFrame shown = window_.show_newest();
     if (shown.fresh) {
         journal_.note_frame(shown.number, shown.hash);

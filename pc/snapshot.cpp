@@ -1,5 +1,6 @@
 #include "pc/snapshot.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -22,10 +23,15 @@ constexpr int64_t kHeldSliceNs = kNsPerSecond;
 constexpr size_t kHeadBytes = offsetof(Machine, frames) + offsetof(FrameRing, slots);
 constexpr size_t kSoundFrom = offsetof(Machine, sound);
 constexpr size_t kSoundBytes = offsetof(SoundRing, data);
+// And the newest of the sound's data: in real time the card is filled ahead of the clock,
+// and what it holds there is played after the snapshot's moment. Far more than the card's
+// buffer.
+constexpr size_t kSoundTailBytes = 64 * 1024;
 
 struct MachineCopy {
     std::vector<uint8_t> head;
     std::vector<uint8_t> sound;
+    std::vector<uint8_t> sound_tail;  // the bytes up to the ring's newest
     std::vector<int64_t> handle_offsets;
 };
 
@@ -35,8 +41,15 @@ uint8_t* block_bytes() {
 
 MachineCopy copy_machine() {
     const uint8_t* block = block_bytes();
+    const SoundRing& ring = m().sound;
+    const uint64_t written = ring.written.load();
+    std::vector<uint8_t> tail(static_cast<size_t>(std::min<uint64_t>(written, kSoundTailBytes)));
+    for (size_t i = 0; i < tail.size(); ++i) {
+        tail[i] = ring.data[(written - tail.size() + i) % kSoundRingBytes];
+    }
     return {{block, block + kHeadBytes},
             {block + kSoundFrom, block + kSoundFrom + kSoundBytes},
+            std::move(tail),
             dos_handle_offsets()};
 }
 
@@ -91,6 +104,11 @@ void put_back(const MachineCopy& copy, int32_t loader) {
     }
     std::memcpy(block_bytes(), copy.head.data(), copy.head.size());
     std::memcpy(block_bytes() + kSoundFrom, copy.sound.data(), copy.sound.size());
+    const uint64_t written = mach.sound.written.load();
+    for (size_t i = 0; i < copy.sound_tail.size(); ++i) {
+        mach.sound.data[(written - copy.sound_tail.size() + i) % kSoundRingBytes] =
+            copy.sound_tail[i];
+    }
     for (size_t i = 0; i < std::size(words); ++i) {
         words[i]->sequence.store(kept[i][0]);
         words[i]->sleepers.store(kept[i][1]);
@@ -105,6 +123,10 @@ void put_back(const MachineCopy& copy, int32_t loader) {
     }
     const int64_t frames = mach.frames.written.load();
     mach.frames.consumed.store(frames);
+    // The keys a live run took are in the viewer's journal already; a replay posts none.
+    mach.live_keys.posted.store(0);
+    mach.live_keys.taken.store(0);
+    mach.live_keys.journaled.store(0);
     for (int r = 0; r < kSoundReaders; ++r) {
         mach.sound.reading[r].store(0);
         mach.sound.consumed[r].store(mach.sound.written.load());
@@ -160,7 +182,7 @@ void take_snapshot_here() {
     SnapshotTable& table = mach.snapshots;
     const int32_t start = mach.program_starts.count.load();
     const int64_t time_ns = mach.clock.virtual_ns.load();
-    if (table.enabled.load() == 0 || !in_virtual_time() || held_already(table, start, time_ns)) {
+    if (table.enabled.load() == 0 || held_already(table, start, time_ns)) {
         return;
     }
     SnapshotSlot* slot = claim_slot(table);

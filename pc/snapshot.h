@@ -1,8 +1,9 @@
 // Snapshots at program starts. Between parts only the loader and the owner are alive, so a run
-// in virtual time that keeps snapshots holds the loader at each EXEC in a twin (a copy of its
-// process, pc/platform.h) with a copy of the machine as it stood there: everything but the
-// frames' and the sound's data. A seek resumes the nearest twin before its target and replays
-// on from there rather than from the run's start; the twin stays held for the next one.
+// that keeps snapshots (a window's, live or replaying: the two are one run) holds the loader at
+// each EXEC in a twin (a copy of its process, pc/platform.h) with a copy of the machine as it
+// stood there: everything but the frames and the older part of the sound's data. A seek resumes the
+// nearest twin before its target and replays on from there rather than from the run's start; the
+// twin stays held for the next one.
 //
 // A snapshot is valid only for the road it was taken on: which of them still are is the
 // owner's to know (host/core/snapshot_shelf.h).
@@ -12,8 +13,8 @@
 
 namespace pc {
 
-// Inside the machine, at an EXEC: held here in a twin when the run keeps snapshots, runs in
-// virtual time and has none of this start yet. Returns at once in the program, and in a
+// Inside the machine, at an EXEC: held here in a twin when the run keeps snapshots and has
+// none of this start yet. Returns at once in the program, and in a
 // resumed twin once the owner lets it go.
 void take_snapshot_here();
 

@@ -109,6 +109,8 @@ bool resume_from_snapshot(const RunSpec& spec, ProgramRun& program, const KeyJou
         return false;
     }
     program.adopt(id);
+    // A snapshot of the live run stood in real time: the replay from it runs in virtual time.
+    pc::m().clock.virtual_time.store(1);
     pc::KeyScript& script = pc::m().script;
     const int64_t pending_enter = stop.answer_waits ? script.exhausted_enter_ns : -1;
     const int64_t at_ns = pc::m().clock.virtual_ns.load();

@@ -22,6 +22,8 @@ class SnapshotShelf {
     // After a replay: one that reached its target took its snapshots on the journal's road
     // (its answers in it now); those of one that did not are ended.
     void settle(bool reached, const KeyJournal& journal);
+    // The live run takes snapshots too, on the journal's road (its keys up to now in it).
+    void take_live(const KeyJournal& journal) { take_new(journal); }
     // The road changed at time_ns: the snapshots from there on are of the old one.
     void drop_from(int64_t time_ns);
     // The slot of the nearest snapshot before target on the journal's road; -1 for none.

@@ -379,45 +379,6 @@ TEST(Window, AltF12HeldFastForwards) {
     EXPECT_LT(released, held / 2) << held << " frames a second while held";
 }
 
-// The window run is the headless run: with the same keys at the same frames, the frame log is
-// the headless one frame for frame, through a fast-forward held across program starts (the
-// setup's end, the grain and the title logos) and on in real time across the next one.
-TEST(Window, AFastForwardAcrossPartStartsGivesTheHeadlessFrames) {
-    if (!ts::window_tools_present()) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    }
-    std::string keys;  // the setup's answers, once a second
-    for (int press = 0; press < 15; ++press) {
-        keys += at_frame(120 + press * kFramesASecond) + ":enter ";
-    }
-    const std::string straight_dir = show_dir("window-straight-headless");
-    const std::string straight_log = straight_dir + "/frames.log";
-    constexpr long long kLast = 2700;  // past the tumbling logo's start, at 2467
-    const ts::RunOutput straight = ts::run_headless(
-        straight_dir, "korvelta.exe", {},
-        {"--keys", keys, "--until", at_frame(kLast + 1), "--frame-log", straight_log});
-    ASSERT_EQ(straight.exit_code, 0) << straight.err;
-    const std::vector<ts::FrameLine> want = ts::read_frame_log(straight_log);
-    ASSERT_EQ(want.size(), static_cast<size_t>(kLast + 1));
-
-    const std::string dir = show_dir("window-straight");
-    WindowRun run(dir, "1280x1024", {"--keys", keys}, "korvelta.exe");
-    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
-    ASSERT_GE(ts::wait_for_frame(run.log, 100), 100);
-    ASSERT_TRUE(run.screen.key_down(run.window, "alt+F12"));
-    ASSERT_GE(ts::wait_for_frame(run.log, 2200), 2200);
-    ASSERT_TRUE(run.screen.key_up(run.window, "alt+F12"));
-    ASSERT_GE(ts::wait_for_frame(run.log, kLast), kLast);
-    EXPECT_EQ(run.quit(), 0);
-    const std::vector<ts::FrameLine> got = ts::read_frame_log(run.log);
-    ASSERT_GT(got.size(), static_cast<size_t>(kLast));
-    for (size_t f = 0; f <= static_cast<size_t>(kLast); ++f) {
-        ASSERT_EQ(got[f].frame, want[f].frame) << "a frame the window run lacks";
-        ASSERT_EQ(got[f].mode, want[f].mode) << "frame " << f;
-        ASSERT_EQ(got[f].hash, want[f].hash) << "frame " << f << " differs";
-    }
-}
-
 // The files of a capture directory whose names end in `suffix`, sorted.
 std::vector<std::string> captures_ending(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> found;
@@ -913,6 +874,68 @@ TEST(Window, NoTwinOutlivesTheRun) {
             EXPECT_TRUE(ts::wait_until([&] { return loader_processes(dir) == 0; }));
         }
     }
+}
+
+// The window run is the headless run: with the same keys at the same frames, the frame log is
+// the headless one frame for frame, through a fast-forward held across program starts (the
+// setup's end, the grain and the title logos) and on in real time across the next one. So the
+// live run keeps snapshots of its own starts, and a seek back to the part in front goes on
+// from one, onto the straight run's frames.
+TEST(Window, AFastForwardAcrossPartStartsGivesTheHeadlessFrames) {
+    if (!ts::window_tools_present()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    std::string keys;  // the setup's answers, once a second
+    for (int press = 0; press < 15; ++press) {
+        keys += at_frame(120 + press * kFramesASecond) + ":enter ";
+    }
+    const std::string straight_dir = show_dir("window-straight-headless");
+    const std::string straight_log = straight_dir + "/frames.log";
+    constexpr long long kLast = 2700;      // past the tumbling logo's start
+    constexpr long long kTumbling = 2467;  // that start, the part in front at kLast
+    constexpr long long kBeyond = 3100;    // where the straight run's log ends
+    const ts::RunOutput straight = ts::run_headless(
+        straight_dir, "korvelta.exe", {},
+        {"--keys", keys, "--until", at_frame(kBeyond + 1), "--frame-log", straight_log});
+    ASSERT_EQ(straight.exit_code, 0) << straight.err;
+    const std::vector<ts::FrameLine> want = ts::read_frame_log(straight_log);
+    ASSERT_EQ(want.size(), static_cast<size_t>(kBeyond + 1));
+
+    const std::string dir = show_dir("window-straight");
+    WindowRun run(dir, "1280x1024", {"--stats", "--keys", keys}, "korvelta.exe");
+    ASSERT_FALSE(run.window.empty()) << ts::read_file(run.err) << run.screen.describe();
+    ASSERT_GE(ts::wait_for_frame(run.log, 100), 100);
+    ASSERT_TRUE(run.screen.key_down(run.window, "alt+F12"));
+    ASSERT_GE(ts::wait_for_frame(run.log, 2200), 2200);
+    ASSERT_TRUE(run.screen.key_up(run.window, "alt+F12"));
+    ASSERT_GE(ts::wait_for_frame(run.log, kLast), kLast);
+    EXPECT_GE(loader_processes(dir), 2) << "no snapshot of the starts the live run made";
+    const std::vector<ts::FrameLine> live = ts::read_frame_log(run.log);
+    ASSERT_GT(live.size(), static_cast<size_t>(kLast));
+    for (size_t f = 0; f <= static_cast<size_t>(kLast); ++f) {
+        ASSERT_EQ(live[f].frame, want[f].frame) << "a frame the window run lacks";
+        ASSERT_EQ(live[f].mode, want[f].mode) << "frame " << f;
+        ASSERT_EQ(live[f].hash, want[f].hash) << "frame " << f << " differs";
+    }
+
+    ASSERT_TRUE(run.key("alt+Prior"));
+    const std::vector<SeekLine> seeks = wait_for_seeks(run.err, 1);
+    ASSERT_EQ(seeks.size(), 1u) << ts::read_file(run.err);
+    EXPECT_EQ(seeks[0].frame, kTumbling);
+    ASSERT_GE(ts::wait_for_frame(run.log, kTumbling + 2 * kFramesASecond),
+              kTumbling + 2 * kFramesASecond);
+    EXPECT_EQ(run.quit(), 0);
+    const std::vector<ts::FrameLine> after = ts::read_frame_log(run.log);
+    size_t compared = 0;
+    for (size_t i = live.size(); i < after.size(); ++i) {
+        const auto f = static_cast<size_t>(after[i].frame);
+        if (f < kTumbling || f > kBeyond) {
+            continue;
+        }
+        ASSERT_EQ(after[i].hash, want[f].hash) << "frame " << f << " after the seek differs";
+        ++compared;
+    }
+    EXPECT_GE(compared, static_cast<size_t>(2 * kFramesASecond));
 }
 
 }  // namespace
