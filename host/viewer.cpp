@@ -501,6 +501,10 @@ void Viewer::seek(const SeekRequest& how) {
         notices_.post("Nothing there: the run ends at " + frame_time_text(end_frame_));
         return;
     }
+    // Before the start: said, and the seek goes to the start.
+    if (how.kind == SeekKind::time && live_frame + how.steps * pc::frame_at(kSeekStepNs) < 0) {
+        notices_.post("Nothing before: the run starts at " + frame_time_text(0));
+    }
     Replayed done = replay(target, false);
     if (quit_) {
         return;  // quit always wins: no way back to where the run was
