@@ -157,12 +157,16 @@ StageEnd parse_command_line(int argc, char** argv, Run& run) {
 }
 
 // --chapters and --start-at: what a straight run does, found before anything is shown.
-StageEnd survey_if_asked(Run& run) {
+StageEnd survey_if_asked(Run& run, SignalWatch& signals) {
     const Options& options = run.options;
     if (!options.chapters && !options.start_at.set && !options.until.set) {
         return std::nullopt;
     }
-    const std::optional<RunSurvey> found = survey_run(run.spec);
+    const std::optional<RunSurvey> found =
+        survey_run(run.spec, [&signals] { return signals.caught(); });
+    if (const int signal = signals.caught(); signal != 0) {
+        return kExitBySignal + signal;
+    }
     if (!found) {
         std::fprintf(stderr, "pcrun: the straight run to find the chapters failed\n");
         return kExitHostFailure;
@@ -411,14 +415,15 @@ int main(int argc, char** argv) {
     if (StageEnd end = parse_command_line(argc, argv, run)) {
         return *end;
     }
-    if (StageEnd end = survey_if_asked(run)) {
+    // Before any thread starts: every thread of pcrun leaves the ending signals to it, and a
+    // signal during the survey ends it with what it wrote.
+    SignalWatch signals;
+    if (StageEnd end = survey_if_asked(run, signals)) {
         return *end;
     }
     if (StageEnd end = build_machine(run)) {
         return *end;
     }
-    // Before any thread starts: every thread of pcrun leaves the ending signals to it.
-    SignalWatch signals;
     std::optional<Viewer> viewer;
     if (!run.options.headless) {
         viewer.emplace(run, signals);

@@ -21,6 +21,10 @@
 namespace host {
 namespace fs = std::filesystem;
 
+namespace {
+constexpr int kSignalLookMs = 50;  // how soon a signal ends the wait for a survey
+}  // namespace
+
 // What the straight run writes (the loader's card record when there is none) goes to a
 // directory of its own, laid over the show's, so the show directory stays as it was. What a
 // directory already laid over it holds (an installed show's) is read there first as before.
@@ -189,10 +193,24 @@ bool Survey::running() const {
     return child_ > 0;
 }
 
-std::optional<RunSurvey> survey_run(const RunSpec& spec) {
+bool Survey::ready(int timeout_ms) const {
+    if (report_ < 0) {
+        return true;
+    }
+    pollfd report{report_, POLLIN, 0};
+    return poll(&report, 1, timeout_ms) != 0;
+}
+
+std::optional<RunSurvey> survey_run(const RunSpec& spec, const SignalCheck& signal_caught) {
     Survey survey;
     if (!survey.start(spec)) {
         return std::nullopt;
+    }
+    while (!survey.ready(kSignalLookMs)) {
+        if (signal_caught() != 0) {
+            survey.stop();
+            return std::nullopt;
+        }
     }
     return survey.result(true);
 }

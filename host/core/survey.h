@@ -27,6 +27,8 @@ class Survey {
     // The chapters and the last frame once the straight run has ended; with wait, waits for
     // it. Nothing while it runs, or when it could not be made.
     std::optional<RunSurvey> result(bool wait);
+    // Whether the result is there, waiting at most timeout_ms for it.
+    bool ready(int timeout_ms) const;
     bool running() const;
     // Ends the straight run where it stands and removes what it wrote (pcrun is about to end
     // without unwinding).
@@ -38,7 +40,8 @@ class Survey {
     std::unique_ptr<SurveyWriteDir> write_dir_;
 };
 
-// The run's chapters and its last frame; nothing when the straight run could not be made.
-std::optional<RunSurvey> survey_run(const RunSpec& spec);
+// The run's chapters and its last frame; nothing when the straight run could not be made, or
+// when signal_caught says a signal came first (the survey is then ended, its directory gone).
+std::optional<RunSurvey> survey_run(const RunSpec& spec, const SignalCheck& signal_caught);
 
 }  // namespace host

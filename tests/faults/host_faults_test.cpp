@@ -142,6 +142,33 @@ TEST(CtrlC, InTheTerminalOfAWindowedRun) {
     EXPECT_TRUE(faults::no_process_left(dir));
 }
 
+// A signal while the straight run behind --start-at is still going (its part never ends): pcrun
+// ends it, with the signal's exit code, and the directory it wrote in goes with it.
+TEST(SignalDuringTheSurvey, EndsItAndLeavesNothingBehind) {
+    const std::string dir = faults::show_copy("survey-signal");
+    fs::copy_file(std::string(KORVELTA_BIN_DIR) + "/faults_fault_part", dir + "/hang.exe");
+    ts::write_file(dir + "/fault.txt", "hang\n");
+    const std::string scratch = faults::logs_of(dir) + "tmp";
+    fs::create_directories(scratch);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        faults::Run run;
+        run.dir = dir;
+        run.program = "hang.exe";
+        run.options = {"--start-at", "5"};
+        run.env = {{"TMPDIR", scratch}};
+        const pid_t pcrun = faults::start(run);
+        ASSERT_TRUE(ts::wait_until([&] { return !fs::is_empty(scratch); }))
+            << "the survey never made its directory";
+        kill(pcrun, signal);
+        const faults::Outcome out = faults::finish(pcrun, run);
+        EXPECT_FALSE(out.guard_fired);
+        EXPECT_EQ(out.exit_code, 128 + signal) << out.err;
+        EXPECT_TRUE(fs::is_empty(scratch));
+        EXPECT_TRUE(faults::no_process_left(dir));
+    }
+}
+
 // The recording stops at the full disk with a message and exit code 3; the show itself runs
 // to its end (its frame log elsewhere is complete) and nothing is left running.
 TEST(FullDisk, RecordingStopsWithAMessageTheShowRunsOn) {
