@@ -63,13 +63,13 @@ bool running(const VideoStream& v) {
 }
 
 bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
+    int64_t room = INT64_MAX;
     if (v.settings.end_frame >= 0 && v.first_frame >= 0) {
         // A span's sound ends with its picture, though the machine made a little more.
         const int64_t due = sound_frames_for(
             v.format.rate, v.settings.fps, v.first_frame,
             outputs_through(v.settings.fps, v.first_frame, v.settings.end_frame - 1));
-        const int64_t room =
-            due * static_cast<int64_t>(bytes_per_sample_frame(v.format)) - v.sound_bytes_sent;
+        room = due * static_cast<int64_t>(bytes_per_sample_frame(v.format)) - v.sound_bytes_sent;
         count = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(count)));
         if (count == 0) {
             return true;
@@ -80,6 +80,11 @@ bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
         return false;
     }
     v.sound_bytes_sent += static_cast<int64_t>(count);
+    if (room == static_cast<int64_t>(count)) {
+        // The span's sound is whole: ffmpeg takes the last frames only once it has the sound's
+        // end, and the machine, held back by those frames, would never reach the span's end.
+        encoder_close_sound(v.encoder);
+    }
     return true;
 }
 
