@@ -104,7 +104,10 @@ bool send_silence(VideoStream& v, int64_t sample_frames) {
 // Once the sound's format and the first frame are known; only the frame side starts it.
 void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     v.format = format;
-    video_picture_init(v.picture, v.container->pixels, v.settings.width, v.settings.height);
+    const bool verifying = !v.settings.verify_against.empty();
+    // A check reads the file's pictures decoded at the video's size.
+    video_picture_init(v.picture, verifying ? VideoPixels::rgb24 : VideoPixels::pal8,
+                       v.settings.width, v.settings.height);
     v.encoder.target = v.settings.path;
     v.encoder.on_progress = [&v](int64_t frames) { v.frames_encoded.store(frames); };
     v.encoder.on_gone = [&v] {
@@ -115,13 +118,13 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     EncodeRequest request;
     request.width = v.settings.width;
     request.height = v.settings.height;
+    request.pipe = v.picture.shape;
     request.fps = v.settings.fps;
     request.sound = format;
     request.sound_runs_ahead = !v.reading_sound;
     request.metadata = v.settings.metadata;
-    const std::string err = v.settings.verify_against.empty()
-                                ? encoder_start(v.encoder, *v.container, request)
-                                : verifier_start(v.encoder, v.settings.verify_against);
+    const std::string err = verifying ? verifier_start(v.encoder, v.settings.verify_against)
+                                      : encoder_start(v.encoder, *v.container, request);
     if (!err.empty()) {
         fail(v, err);
         return;
