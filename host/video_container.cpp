@@ -22,11 +22,11 @@ constexpr const char* kVideoSoundRate = "48000";
 // every frame of a GIF stays two hundredths, a little slower than the VGA's 70 a second.
 constexpr const char* kGifFrameRate = "50";
 
-// The colours video_picture.cpp makes its YUV with (BT.601, limited range), said in the
+// The colours ffmpeg's scaler makes its YUV with from RGB (BT.601, limited range), said in the
 // stream so that a player does not guess BT.709 for a picture of this size.
-const std::vector<std::string> kYuvColours = {"-colorspace",  "smpte170m",  "-color_primaries",
-                                              "smpte170m",    "-color_trc", "smpte170m",
-                                              "-color_range", "tv"};
+const std::vector<std::string> kYuvColours = {
+    "-pix_fmt",  "yuv420p",    "-colorspace", "smpte170m",    "-color_primaries",
+    "smpte170m", "-color_trc", "smpte170m",   "-color_range", "tv"};
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -34,30 +34,37 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 }
 
 const Container kContainers[] = {
-    {".mp4", VideoPixels::yuv420, true, nullptr,
+    {".mp4", true, nullptr,
      joined(
          {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-crf", "18", "-c:a", "aac",
           "-b:a", "192k", "-ar", kVideoSoundRate, "-movflags", "+faststart+use_metadata_tags"},
-         kYuvColours)},
+         kYuvColours),
+     nullptr},
     {".mkv",
-     VideoPixels::rgb24,
      true,
      nullptr,
-     {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0", "-c:a", "flac"}},
-    {".webm", VideoPixels::yuv420, true, nullptr,
+     {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0", "-c:a", "flac"},
+     nullptr},
+    {".webm", true, nullptr,
      joined({"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime", "-cpu-used",
              "8", "-row-mt", "1", "-c:a", "libopus", "-b:a", "160k", "-ar", kVideoSoundRate},
-            kYuvColours)},
+            kYuvColours),
+     nullptr},
     // No frame of the machine has more than 256 colours: each frame's own palette is exact.
     {".gif",
-     VideoPixels::rgb24,
      false,
      kGifFrameRate,
-     {"-filter_complex",
-      "[0:v]split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
-      "[b][p]paletteuse=new=1:dither=none",
-      "-c:v", "gif"}},
+     {"-c:v", "gif"},
+     "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+     "[b][p]paletteuse=new=1:dither=none"},
 };
+
+// The palette made RGB before the scaling, which then only repeats whole pixels: scaled from
+// indices, ffmpeg would go through YUV and a lossless video would not be exact.
+std::string scaling(const EncodeRequest& r) {
+    return "format=bgr0,scale=" + std::to_string(r.width) + ":" + std::to_string(r.height) +
+           ":flags=neighbor";
+}
 
 std::string ffmpeg_format(const Container& c) {
     const std::string format = c.extension + 1;
@@ -166,9 +173,9 @@ std::vector<std::string> encoder_arguments(const Container& c, const EncodeReque
         "-f",
         "rawvideo",
         "-pix_fmt",
-        c.pixels == VideoPixels::rgb24 ? "rgb24" : "yuv420p",
+        "pal8",
         "-video_size",
-        std::to_string(r.width) + "x" + std::to_string(r.height),
+        std::to_string(r.pipe.width) + "x" + std::to_string(r.pipe.height),
         "-framerate",
         r.fps != 0 ? std::to_string(r.fps)
         : c.frame_rate != nullptr
@@ -186,6 +193,11 @@ std::vector<std::string> encoder_arguments(const Container& c, const EncodeReque
                    r.sound.bits == 8 ? "u8" : "s16le", "-ar", std::to_string(r.sound.rate), "-ac",
                    std::to_string(r.sound.channels), "-thread_queue_size", "512", "-i",
                    "pipe:" + std::to_string(r.sound_descriptor), "-map", "0:v", "-map", "1:a"});
+    }
+    if (c.filter != nullptr) {
+        args = joined(args, {"-filter_complex", "[0:v]" + scaling(r) + "," + c.filter});
+    } else {
+        args = joined(args, {"-vf", scaling(r)});
     }
     args = joined(args, c.codecs);
     for (const auto& [key, value] : r.metadata) {

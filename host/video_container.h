@@ -17,10 +17,10 @@ inline constexpr int kDefaultVideoHeight = 1200;
 
 struct Container {
     const char* extension;
-    VideoPixels pixels;
     bool sound;
     const char* frame_rate;  // null: the VGA's own
     std::vector<std::string> codecs;
+    const char* filter;  // null, or what follows the scaling in one filter graph
 };
 
 // Null: no known container ends the name.
@@ -38,15 +38,16 @@ struct EncodeRequest {
     std::string output;  // the file ffmpeg writes
     int width = 0;
     int height = 0;
-    int fps = 0;            // 0: the VGA's own rate (a GIF: its own)
-    pc::SoundFormat sound;  // of the sound pipe; unused by a container without sound
+    PipeShape pipe;            // of each frame on ffmpeg's standard input, as palette indices
+    int fps = 0;               // 0: the VGA's own rate (a GIF: its own)
+    pc::SoundFormat sound;     // of the sound pipe; unused by a container without sound
     int sound_descriptor = 0;  // ffmpeg's descriptors for the sound and its progress
     int progress_descriptor = 0;
     bool sound_runs_ahead = false;  // the sound may outlast the picture: cut at the picture's end
     std::vector<std::pair<std::string, std::string>> metadata;  // tags of the file
 };
-// ffmpeg's words after its own name: raw frames on its standard input, raw samples on the
-// sound descriptor.
+// ffmpeg's words after its own name: raw indexed frames with their palettes on its standard
+// input, scaled there to the video's size, raw samples on the sound descriptor.
 std::vector<std::string> encoder_arguments(const Container& container, const EncodeRequest& r);
 
 // A part of the show as a chapter of the file, in milliseconds of the video's time.

@@ -83,11 +83,11 @@ int64_t sound_frames_sent(const VideoStream& v) {
 }
 
 bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
+    int64_t room = INT64_MAX;
     if (v.settings.end_frame >= 0 && v.first_frame >= 0) {
         // A span's sound ends with its picture, though the machine made a little more.
         const int64_t due = sound_due(v, outputs_to(v, v.settings.end_frame - 1));
-        const int64_t room =
-            due * static_cast<int64_t>(bytes_per_sample_frame(v.format)) - v.sound_bytes_sent;
+        room = due * static_cast<int64_t>(bytes_per_sample_frame(v.format)) - v.sound_bytes_sent;
         count = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(count)));
         if (count == 0) {
             return true;
@@ -98,6 +98,11 @@ bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
         return false;
     }
     v.sound_bytes_sent += static_cast<int64_t>(count);
+    if (room == static_cast<int64_t>(count)) {
+        // The span's sound is whole: ffmpeg takes the last frames only once it has the sound's
+        // end, and the machine, held back by those frames, would never reach the span's end.
+        encoder_close_sound(v.encoder);
+    }
     return true;
 }
 
@@ -117,7 +122,10 @@ bool send_silence(VideoStream& v, int64_t sample_frames) {
 // Once the sound's format and the first frame are known; only the frame side starts it.
 void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     v.format = format;
-    video_picture_init(v.picture, v.container->pixels, v.settings.width, v.settings.height);
+    const bool verifying = !v.settings.verify_against.empty();
+    // A check reads the file's pictures decoded at the video's size.
+    video_picture_init(v.picture, verifying ? VideoPixels::rgb24 : VideoPixels::pal8,
+                       v.settings.width, v.settings.height);
     v.encoder.target = v.settings.path;
     v.encoder.on_progress = [&v](int64_t frames) { v.frames_encoded.store(frames); };
     v.encoder.on_gone = [&v] {
@@ -128,13 +136,13 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     EncodeRequest request;
     request.width = v.settings.width;
     request.height = v.settings.height;
+    request.pipe = v.picture.shape;
     request.fps = v.settings.fps;
     request.sound = format;
     request.sound_runs_ahead = !v.reading_sound;
     request.metadata = v.settings.metadata;
-    const std::string err = v.settings.verify_against.empty()
-                                ? encoder_start(v.encoder, *v.container, request)
-                                : verifier_start(v.encoder, v.settings.verify_against);
+    const std::string err = verifying ? verifier_start(v.encoder, v.settings.verify_against)
+                                      : encoder_start(v.encoder, *v.container, request);
     if (!err.empty()) {
         fail(v, err);
         return;

@@ -1,7 +1,7 @@
-// A video encoded while the machine runs: ffmpeg reads palette-indexed frames, scaled
-// nearest-neighbour to the video's size, on its standard input and the card's samples as they
-// come on a second pipe. The container and the codecs follow the file's name
-// (host/video_container.h).
+// A video encoded while the machine runs: ffmpeg reads palette-indexed frames with their
+// palettes on its standard input, and scales them nearest-neighbour to the video's size, and
+// the card's samples as they come on a second pipe. The container and the codecs follow the file's
+// name (host/video_container.h).
 #pragma once
 
 #include <atomic>

@@ -230,6 +230,25 @@ TEST(Video, AStartPartWayWhileTheMusicPlaysIsEncodedWhole) {
     EXPECT_NEAR(p.duration, 2.0, 0.1);
 }
 
+// A span's sound stops at its end while the machine runs a little further; ffmpeg keeps the
+// last frames until it has the sound's end, and at the default size they filled every buffer
+// on the way: the sound must be closed as soon as it is whole, or the run stands still.
+TEST(Video, ALosslessSpanAtTheDefaultSizeEnds) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = ts::fresh_dir("video-span-end");
+    ts::copy_whole_show(dir);
+    const std::string video = dir + "/span.mkv";
+    const ts::RunOutput run = ts::run_headless(
+        dir, "korvelta.exe", {}, {"--until", "30", "--max-seconds", "240", "--video", video});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Probe p = probe(video);
+    EXPECT_EQ(p.audio_codec, "flac");
+    EXPECT_EQ(p.frames, 2102);  // frame 2102 is the one on screen at 30 s: the span ends there
+    EXPECT_NEAR(p.duration, 30.0, 0.05);
+}
+
 // The parts the video shows are its chapters, named as a person reads them, so players list
 // and jump by them; the first begins with the video, each ends where the next begins.
 TEST(Video, ThePartsAreTheFilesChaptersByName) {
