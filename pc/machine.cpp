@@ -32,8 +32,8 @@ constexpr MachineLayout kLayout{kMachineVersion,
                                 offsetof(Machine, frames),
                                 offsetof(Machine, sound),
                                 offsetof(Machine, snapshots)};
-constexpr MachineLayout kLayoutOfThisVersion{16,     11007680, 80,     176,    1052,    263584,
-                                             398800, 402920,   415232, 716288, 9957656, 11006336};
+constexpr MachineLayout kLayoutOfThisVersion{16,     11007680, 80,     176,    1052,    263592,
+                                             398808, 402928,   415232, 716288, 9957656, 11006336};
 constexpr bool same(const MachineLayout& a, const MachineLayout& b) {
     return a.version == b.version && a.bytes == b.bytes && a.clock == b.clock && a.vga == b.vga &&
            a.keyboard == b.keyboard && a.script == b.script && a.replay == b.replay &&

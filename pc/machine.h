@@ -245,6 +245,8 @@ struct TimerState {
     uint8_t write_phase = 0;  // low byte next, then high byte
     int64_t origin_ns = 0;    // machine time at which the divisor was set
     int32_t owner_pid = 0;    // the process whose interrupt 8 vector receives the ticks
+    // The owner's next tick still to take: the music has every tick before it.
+    std::atomic<int64_t> next_tick_ns{INT64_MAX};
 };
 
 inline constexpr int kMaxProgramStarts = 512;

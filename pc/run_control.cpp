@@ -3,8 +3,14 @@
 #include "pc/futex.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "pc/time_units.h"
+#include "pc/timer.h"
 
 namespace pc {
+namespace {
+// A loader gone quiet is not waited for longer.
+constexpr int64_t kMusicCatchUpNs = 2 * kNsPerSecond;
+}  // namespace
 
 void end_run() {
     Machine& mach = m();
@@ -23,6 +29,11 @@ bool run_stopping() {
 void check_time_limit(int64_t time_ns) {
     const int64_t limit = m().config.max_machine_ns;
     if (limit > 0 && time_ns >= limit) {
+        // Headless the music's ticks may be rendered a little behind the clock: the run ends
+        // with the music of every tick before the limit.
+        if (in_virtual_time()) {
+            timer_ticks_taken_through(time_ns, kMusicCatchUpNs);
+        }
         end_run();
     }
 }

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include "pc/clock.h"
+#include "pc/futex.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 
 namespace pc {
 namespace {
 thread_local int64_t g_ticks_taken = 0;  // each program's own (pc/platform.h)
+constexpr int64_t kOwnerLookNs = kNsPerMillisecond;
 
 int64_t divisor() {
     const uint16_t d = m().timer.divisor;
@@ -43,6 +46,7 @@ void timer_write(uint16_t port, uint8_t value) {
     timer.origin_ns = now_ns();
     timer.owner_pid = self_pid();
     g_ticks_taken = 0;
+    timer.next_tick_ns.store(tick_time(1));
 }
 
 bool timer_owned_here() {
@@ -55,6 +59,22 @@ bool timer_tick_due(int64_t now) {
 
 void timer_tick_taken() {
     ++g_ticks_taken;
+    m().timer.next_tick_ns.store(tick_time(g_ticks_taken + 1));
+}
+
+bool timer_ticks_taken_through(int64_t time_ns, int64_t timeout_ns) {
+    const TimerState& timer = m().timer;
+    const int64_t until = platform_monotonic_ns() + timeout_ns;
+    for (;;) {
+        if (timer.owner_pid == 0 || timer_owned_here() || timer.next_tick_ns.load() > time_ns) {
+            return true;
+        }
+        if (platform_monotonic_ns() >= until) {
+            return false;
+        }
+        signal_wake(m().clock.moved);  // an owner asleep in its batch looks again
+        platform_sleep_for(kOwnerLookNs);
+    }
 }
 
 int64_t next_timer_tick_ns() {

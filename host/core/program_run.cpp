@@ -7,32 +7,17 @@
 #include "pc/machine.h"
 #include "pc/replay.h"
 #include "pc/sound_output.h"
+#include "pc/timer.h"
 
 namespace host {
 namespace {
 constexpr int64_t kWaitSliceNs = 100 * pc::kNsPerMillisecond;
 constexpr int64_t kSoundCatchUpNs = 2 * pc::kNsPerSecond;  // host time, at most
-constexpr int64_t kSoundCatchUpPollNs = 2 * pc::kNsPerMillisecond;
-// Longer than the slice a program waiting in EXEC sleeps before it looks at its ticks again.
-constexpr int64_t kSoundSettledNs = 50 * pc::kNsPerMillisecond;
 
-// The music's ticks are rendered in batches: where a span ends, the loader still owes the
-// sound of the ticks due by then, and renders it as it wakes on (a slice of host time at most
-// apart). Once the sound stands still that long, it is all there.
+// The music's ticks are rendered in batches: where a span ends, the loader may still owe the
+// sound of the ticks due by then. It is woken to render them, and the span ends once it has.
 void let_the_sound_catch_up() {
-    const pc::SoundRing& ring = pc::m().sound;
-    if (ring.format.rate == 0) {
-        return;
-    }
-    uint64_t seen = ring.written.load();
-    int64_t still = 0;
-    for (int64_t waited = 0; still < kSoundSettledNs && waited < kSoundCatchUpNs;
-         waited += kSoundCatchUpPollNs) {
-        pc::platform_sleep_for(kSoundCatchUpPollNs);
-        const uint64_t now = ring.written.load();
-        still = now == seen ? still + kSoundCatchUpPollNs : 0;
-        seen = now;
-    }
+    pc::timer_ticks_taken_through(pc::replay_stop_ns(), kSoundCatchUpNs);
 }
 
 std::string start_error_text(const pc::StartedProgram& started) {
