@@ -2,7 +2,7 @@
 """Figures of the web build in headless Chromium (software rendering), in real time.
 
 For each window size, idle and with the page's main thread kept busy 30 ms in every 50: the
-retraces the machine missed in a minute and those the page drew and could not draw, the runs
+retraces the machine reached a frame late in a minute and those the page drew and could not draw, the runs
 of exact silence in the sound and the ring-to-output time (median, with the context's own
 latency). Once: the time from navigation to the first frame, and the bytes transferred
 (compressed) on a first visit and on a second.
@@ -97,7 +97,7 @@ def run_once(chromium, url, width, height, busy, seconds):
     state = chromium.evaluate(f"{DATA}.state")
     ring = [r for r in ring if r > 0]
     print(f"{width}x{height} {'busy' if busy else 'idle'}: first frame {first} ms; a minute: "
-          f"{per_minute['framesMissed']:.0f} retraces missed by the machine, "
+          f"{per_minute['framesMissed']:.0f} retraces late in the machine, "
           f"{per_minute['retracesDrawn']:.0f} drawn and {per_minute['retracesNotDrawn']:.0f} "
           f"not drawn by the page, {per_minute['soundSilentRuns']:.0f} runs of silence, "
           f"{per_minute['soundDry']:.0f} times dry; ring to output "
