@@ -922,20 +922,23 @@ TEST(Window, AFastForwardAcrossPartStartsGivesTheHeadlessFrames) {
     const std::vector<SeekLine> seeks = wait_for_seeks(run.err, 1);
     ASSERT_EQ(seeks.size(), 1u) << ts::read_file(run.err);
     EXPECT_EQ(seeks[0].frame, kTumbling);
-    ASSERT_GE(ts::wait_for_frame(run.log, kTumbling + 2 * kFramesASecond),
-              kTumbling + 2 * kFramesASecond);
+    // The frames from the seek's target on to kLast again: before kLast, they come only after
+    // the seek.
+    const size_t at_seek = ts::read_frame_log(run.log).size();
+    EXPECT_TRUE(ts::wait_until(
+        [&] { return ts::read_frame_log(run.log).size() >= at_seek + (kLast - kTumbling); }));
     EXPECT_EQ(run.quit(), 0);
     const std::vector<ts::FrameLine> after = ts::read_frame_log(run.log);
-    size_t compared = 0;
+    size_t replayed = 0;
     for (size_t i = live.size(); i < after.size(); ++i) {
         const auto f = static_cast<size_t>(after[i].frame);
         if (f < kTumbling || f > kBeyond) {
             continue;
         }
         ASSERT_EQ(after[i].hash, want[f].hash) << "frame " << f << " after the seek differs";
-        ++compared;
+        replayed += f < kLast ? 1 : 0;
     }
-    EXPECT_GE(compared, static_cast<size_t>(2 * kFramesASecond));
+    EXPECT_GE(replayed, static_cast<size_t>(kLast - kTumbling));
 }
 
 }  // namespace
