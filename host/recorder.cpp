@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/frame_image.h"
+#include "host/video_timing.h"
 #include "pc/clock.h"
 #include "pc/frame_ring.h"
 #include "pc/futex.h"
@@ -143,12 +144,8 @@ void open_wav(Recorder& r, const pc::SoundFormat& format, int64_t start_ns) {
     const uint64_t taken_from =
         r.joined_frame >= 0 ? std::max(card_start, static_cast<uint64_t>(r.joined_frame))
                             : sample_frames_at(format.rate, std::max(start_ns, r.attached_ns));
-    const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
+    const uint64_t block = bytes_per_sample_frame(format);
     r.skip_bytes = taken_from < file_start ? (file_start - taken_from) * block : 0;
-}
-
-uint64_t block_of(const pc::SoundFormat& format) {
-    return static_cast<uint64_t>(format.channels) * format.bits / 8;
 }
 
 // Sample frames the WAV holds from the machines before this one.
@@ -181,11 +178,11 @@ void align_wav(Recorder& r, const pc::SoundFormat& format) {
     const int64_t wanted = static_cast<int64_t>(closed_wav_frames(r, format.rate)) +
                            pc::sound_output_reader_frame(r.settings.wav_reader) -
                            pc::sound_frames_at(format.rate, r.wav_start_ns);
-    const auto have = static_cast<int64_t>(r.wav.data_bytes / block_of(format));
+    const auto have = static_cast<int64_t>(r.wav.data_bytes / bytes_per_sample_frame(format));
     if (wanted > have) {
         wav_write_silence(r.wav, static_cast<uint64_t>(wanted - have));
     } else {
-        r.skip_bytes = static_cast<uint64_t>(have - wanted) * block_of(format);
+        r.skip_bytes = static_cast<uint64_t>(have - wanted) * bytes_per_sample_frame(format);
     }
 }
 
@@ -228,7 +225,7 @@ uint64_t wav_room(const Recorder& r, const pc::SoundFormat& format) {
     if (r.settings.end_frame < 0 || r.wav.file == nullptr) {
         return UINT64_MAX;
     }
-    const uint64_t block = static_cast<uint64_t>(format.channels) * format.bits / 8;
+    const uint64_t block = bytes_per_sample_frame(format);
     const uint64_t end = sample_frames_at(format.rate, pc::retrace_time_ns(r.settings.end_frame));
     const uint64_t start = sample_frames_at(format.rate, r.wav_start_ns);
     const uint64_t frames = end > start ? end - start : 0;
@@ -264,7 +261,7 @@ bool take_sound(Recorder& r, std::vector<uint8_t>& chunk) {
 // then starts at the newest sample, which is earlier than now.
 int64_t joined_frame(pc::SoundReader reader) {
     const pc::SoundRing& ring = pc::m().sound;
-    const int64_t block = static_cast<int64_t>(ring.format.channels) * ring.format.bits / 8;
+    const auto block = static_cast<int64_t>(bytes_per_sample_frame(ring.format));
     if (ring.format.rate == 0 || block == 0) {
         return -1;
     }
@@ -382,7 +379,7 @@ std::string recorder_finish(Recorder& r) {
         }
         // The sound runs as long as the show: silence after the card stopped or never started.
         const uint64_t frames_due = wav_frames_at(r, format.rate, wav_end_ns(r, pc::now_ns()));
-        const uint64_t block = block_of(format);
+        const uint64_t block = bytes_per_sample_frame(format);
         const uint64_t frames_have = block == 0 ? 0 : r.wav.data_bytes / block;
         if (frames_due > frames_have) {
             wav_write_silence(r.wav, frames_due - frames_have);

@@ -148,11 +148,15 @@ bool copy_file(const std::string& from, const std::string& to) {
     return ok;
 }
 
+bool in_write_dir(const std::string& overlay, const std::string& path) {
+    return path.compare(0, overlay.size() + 1, overlay + "/") == 0;
+}
+
 // The file's path in the write directory, copied up from the current one when only that has
 // it; empty when it cannot be.
 std::string copied_up(const std::string& overlay, const std::string& path,
                       const std::string& name) {
-    if (path.compare(0, overlay.size() + 1, overlay + "/") == 0) {
+    if (in_write_dir(overlay, path)) {
         return path;
     }
     platform_make_dir(overlay);
@@ -306,8 +310,7 @@ DosResult dos_delete(const std::string& name) {
     const std::string overlay = write_dir();
     if (!overlay.empty()) {
         // Gone from the view, whichever directory held it; the one under it keeps its file.
-        if (path.compare(0, overlay.size() + 1, overlay + "/") == 0 &&
-            platform_file_remove(path) != 0) {
+        if (in_write_dir(overlay, path) && platform_file_remove(path) != 0) {
             return {dos_error_from_errno(errno), 0};
         }
         return {mark_gone(overlay, name) ? kDosOk : kDosAccessDenied, 0};
