@@ -10,13 +10,11 @@
 
 #include "host/capture_dir.h"
 #include "host/core/chapters.h"
-#include "host/frame_image.h"
+#include "host/core/viewer_keys.h"
 #include "host/sdl_keys.h"
 #include "pc/clock.h"
 #include "pc/frame_ring.h"
-#include "pc/key_script.h"
 #include "pc/keyboard.h"
-#include "pc/live_keys.h"
 #include "pc/machine.h"
 #include "pc/replay.h"
 #include "pc/scan_codes.h"
@@ -148,26 +146,8 @@ void Viewer::pass_key(const SDL_KeyboardEvent& key, bool release) {
         return;
     }
     passed_down_.set(at, !release);
-    journal_taken_keys();
-    // A key of the viewer's own replaces the road ahead a seek back left, and the snapshots
-    // on it; it enters the machine at the clock's next step, after the present one.
-    const int64_t next = pc::now_ns() + 1;
-    shelf_.drop_from(next);
-    if (journal_.take_new_road(next)) {
-        pc::end_scripted_road(next);
-    }
-    if (sc.extended) {
-        pc::post_live_key(pc::kExtendedPrefix);
-    }
-    pc::post_live_key(static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)));
-}
-
-// The keys the machine has taken go into the journal at the machine time they entered.
-void Viewer::journal_taken_keys() {
-    pc::ScriptedKey key{};
-    while (pc::take_stamped_live_key(key)) {
-        journal_.add(key.time_ns, key.scan_code);
-    }
+    pass_viewer_key(journal_, shelf_, static_cast<uint8_t>(sc.code | (release ? pc::kBreakBit : 0)),
+                    sc.extended);
 }
 
 void Viewer::screenshot() {
@@ -292,7 +272,7 @@ bool Viewer::pump(int timeout_ms) {
         window_.set_title(title);
     }
     show_place();
-    journal_taken_keys();
+    journal_taken_keys(journal_);
     shelf_.take_live(journal_);
     const ShownFrame shown = window_.show_newest();
     if (shown.fresh) {
@@ -443,7 +423,7 @@ ReplayOutcome Viewer::replay_while_showing(const SeekTarget& target, bool answer
 // Every thread that reads the machine is held while the core replaces it.
 Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
     earlier_machines_ = frame_figures();
-    journal_taken_keys();
+    journal_taken_keys(journal_);
     pause_recordings();
     audio_.hold(true);
     const ReplayOutcome outcome = replay_while_showing(target, answer_waits);
@@ -462,19 +442,12 @@ Replayed Viewer::replay(const SeekTarget& target, bool answer_waits) {
 
 // After a replay: the picture at the target must be the one the live run showed there.
 void Viewer::check_replay(int64_t frame) {
-    const pc::FrameRing& ring = pc::m().frames;
-    auto shown = std::make_unique<pc::FrameSlot>();
-    const int64_t written = ring.written.load();
-    const std::optional<uint64_t> live = journal_.frame_hash(frame);
-    if (frame == 0 || written == 0 || !live ||
-        !pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown) ||
-        shown->number != frame || frame_hash(*shown) == *live) {
-        return;
+    if (replay_differs(journal_, frame)) {
+        std::fprintf(stderr,
+                     "pcrun: the replay shows frame %lld unlike the live run did; going on live\n",
+                     static_cast<long long>(frame));
+        notices_.post("The replay differs from the live run here");
     }
-    std::fprintf(stderr,
-                 "pcrun: the replay shows frame %lld unlike the live run did; going on live\n",
-                 static_cast<long long>(frame));
-    notices_.post("The replay differs from the live run here");
 }
 
 void Viewer::announce_seek(int64_t began) {
@@ -491,41 +464,19 @@ void Viewer::announce_seek(int64_t began) {
 
 void Viewer::seek(const SeekRequest& how) {
     const int64_t began = host_ns();
-    const pc::Machine& mach = pc::m();
-    const int64_t live_frame = mach.clock.last_frame.load();
-    SeekTarget target =
-        seek_target(how, live_frame, mach.program_starts.starts,
-                    std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts));
-    // Past an end the run has shown already: said at once, and nothing moves.
-    if (end_frame_ >= 0 && target.frame > end_frame_) {
-        notices_.post("Nothing there: the run ends at " + frame_time_text(end_frame_));
-        return;
-    }
-    // Before the start: said, and the seek goes to the start.
-    if (how.kind == SeekKind::time && live_frame + how.steps * pc::frame_at(kSeekStepNs) < 0) {
-        notices_.post("Nothing before: the run starts at " + frame_time_text(0));
-    }
-    Replayed done = replay(target, false);
-    if (quit_) {
-        return;  // quit always wins: no way back to where the run was
-    }
-    const bool no_start = done == Replayed::reached && target.start_index >= 0 &&
-                          pc::m().program_starts.count.load() <= target.start_index;
-    if (done == Replayed::run_ended || no_start) {
-        if (done == Replayed::run_ended) {
-            end_frame_ = pc::m().clock.last_frame.load();
-        }
-        // Nothing there (past the end, no next part): back to where the run was.
-        notices_.post("Nothing there: the run ends before");
-        target = {live_frame, -1, 0};
-        done = replay(target, false);
+    const SeekSteps steps{notices_,
+                          [this](const SeekTarget& target) { return replay(target, false); },
+                          [this] { return quit_; }};
+    const std::optional<Replayed> done = carry_out_seek(how, end_frame_, steps);
+    if (!done || quit_) {
+        return;  // nothing moved, or quit: no way back to where the run was
     }
     // A seek may land on the program's end (the held last screen), or leave it.
     ended_ = !run_.program.running();
     if (ended_) {
         key_pressed_ = false;
     }
-    if (done == Replayed::failed) {
+    if (*done == Replayed::failed) {
         std::fprintf(stderr, "pcrun: the seek failed\n");
         return;
     }

@@ -58,7 +58,6 @@ class Viewer {
     void on_key(const SDL_KeyboardEvent& key);
     void act(HostKey what);
     void pass_key(const SDL_KeyboardEvent& key, bool release);
-    void journal_taken_keys();
     void screenshot();
     void seek(const SeekRequest& how);
     Replayed replay(const SeekTarget& target, bool answer_waits);

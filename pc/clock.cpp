@@ -166,7 +166,7 @@ void advance_real(int64_t target_ns) {
     while (current < target_ns) {
         const int64_t step = next_step(current, target_ns);
         if (!wait_for_host_clock(step)) {
-            return;
+            end_run();  // a program going on would spin here: time no longer moves for it
         }
         current = step;
         arrive_at(current);

@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "pc/program_starts.h"
+#include "pc/run_control.h"
 #include "pc/snapshot.h"
 #include "pc/timer.h"
 
@@ -139,6 +140,9 @@ DosResult run_child(const std::string& program, const std::string& tail) {
         }
         service_timer();
         wait_a_little(seen);
+    }
+    if (run_stopping()) {
+        end_run();  // the child was ended by the run's stop, not by itself
     }
     Machine& mach = m();
     mach.foreground_pid.store(self_pid());

@@ -29,16 +29,12 @@ constexpr size_t kProgramStackBytes = 8 << 20;  // what a Linux process gets
 constexpr size_t kBlockAlignment = 64;
 constexpr double kNsPerMs = 1e6;
 constexpr int kCannotJoin = 1;
+constexpr int64_t kStopPollNs = 10 * 1000000;
 
 void* g_block = nullptr;
 size_t g_block_bytes = 0;
 std::atomic<int32_t> g_next_id{1};
 thread_local int32_t g_id = 0;
-
-// Machine time stands still while paused: the clock leaves out the time spent paused.
-std::atomic<uint32_t> g_paused{0};
-std::atomic<int64_t> g_paused_at_ns{0};
-std::atomic<int64_t> g_paused_total_ns{0};
 
 struct Child {
     std::atomic<int32_t> id{0};
@@ -46,6 +42,8 @@ struct Child {
     WebProgramMain main = nullptr;
     std::vector<std::string> words;  // argv[0] first
     std::atomic<uint32_t> done{0};
+    std::atomic<uint32_t> claimed{0};  // one thread joins it: its parent, or the run's stop
+    std::atomic<uint32_t> halted{0};   // ended by the run's stop, not by itself
     uint8_t code = 0;
 };
 Child g_children[kMaxPrograms];
@@ -133,6 +131,19 @@ bool hand_to_spare(Child& child) {
     return false;
 }
 
+// Joins the child's ended thread; false when another thread has taken that on.
+bool reap(Child& child) {
+    if (child.claimed.exchange(1) != 0) {
+        return false;
+    }
+    pthread_join(child.thread, nullptr);
+    return true;
+}
+
+bool run_is_stopping() {
+    return m().clock.stop.load() != 0;
+}
+
 Child* child_of(int32_t id) {
     Child& c = g_children[id % kMaxPrograms];
     return c.id.load() == id ? &c : nullptr;
@@ -173,20 +184,12 @@ void futex_wake_all(std::atomic<uint32_t>* word) {
 }
 
 int64_t platform_monotonic_ns() {
-    const int64_t now = g_paused.load() != 0 ? g_paused_at_ns.load() : page_ns();
-    return now - g_paused_total_ns.load();
+    return page_ns();
 }
 
 void platform_sleep_until(int64_t monotonic_ns) {
-    for (;;) {
-        if (g_paused.load() != 0) {
-            futex_wait_for(&g_paused, 1, -1);
-            continue;
-        }
-        const int64_t wait = monotonic_ns - platform_monotonic_ns();
-        if (wait <= 0) {
-            return;
-        }
+    const int64_t wait = monotonic_ns - platform_monotonic_ns();
+    if (wait > 0) {
         platform_sleep_for(wait);
     }
 }
@@ -208,17 +211,6 @@ void web_keep_spare_threads() {
         const int failed = pthread_create(&spare.thread, &attr, run_spare, &spare);
         pthread_attr_destroy(&attr);
         spare.state.store(failed == 0 ? kSpareWaiting : kSpareEmpty);
-    }
-}
-
-void platform_pause(bool paused) {
-    if (paused && g_paused.load() == 0) {
-        g_paused_at_ns.store(page_ns());
-        g_paused.store(1);
-    } else if (!paused && g_paused.load() != 0) {
-        g_paused_total_ns.fetch_add(page_ns() - g_paused_at_ns.load());
-        g_paused.store(0);
-        futex_wake_all(&g_paused);
     }
 }
 
@@ -246,11 +238,18 @@ StartedProgram platform_start_program(const std::string& path,
     if (child.id.load() != 0) {
         return {0, StartError::no_resources};  // as many programs running as fit
     }
+    child.claimed.store(0);
+    child.halted.store(0);
+    child.done.store(0);
     child.id.store(id);
+    // Taken before the look at the stop: the run's stop either sees this child or is seen here.
+    if (run_is_stopping()) {
+        child.id.store(0);
+        platform_halt();
+    }
     child.main = main;
     child.words.assign(1, path);
     child.words.insert(child.words.end(), words.begin(), words.end());
-    child.done.store(0);
     child.code = 0;
     if (hand_to_spare(child)) {
         return {id, StartError::none};
@@ -275,9 +274,10 @@ ProgramEnd platform_poll_program(int32_t id, bool block) {
     if (!block && child->done.load() == 0) {
         return {};
     }
-    pthread_join(child->thread, nullptr);
-    const ProgramEnd end{true, true, child->code};
-    child->id.store(0);
+    const ProgramEnd end{true, child->halted.load() == 0, child->code};
+    if (reap(*child)) {
+        child->id.store(0);
+    }
     return end;
 }
 
@@ -293,12 +293,32 @@ StartedProgram platform_start_first_program(const std::string& path,
 }
 
 ProgramEnd platform_stop_program(int32_t id) {
-    // A thread cannot be ended from outside: the run stops, its programs halt where they wait.
+    // A thread cannot be ended from outside: the run stops, and each program ends its thread at
+    // its next wait. They are all joined before this returns, so that nothing runs over the
+    // machine any more and their workers serve the next one.
+    Child* child = child_of(id);
+    const bool ended_before =
+        child == nullptr || (child->done.load() != 0 && child->halted.load() == 0);
+    const uint8_t code = child != nullptr ? child->code : 0;
     m().clock.stop.store(1);
     signal_wake(m().clock.moved);
     signal_wake(m().frames.wake);
-    const ProgramEnd end = platform_poll_program(id, false);
-    return end.ended ? end : ProgramEnd{true, false, 0, 0};
+    signal_wake(m().sound.wake);
+    for (bool any = true; any;) {
+        any = false;
+        for (Child& c : g_children) {
+            if (c.id.load() == 0) {
+                continue;
+            }
+            any = true;
+            if (c.done.load() == 0) {
+                futex_wait_for(&c.done, 0, kStopPollNs);
+            } else if (reap(c)) {
+                c.id.store(0);
+            }
+        }
+    }
+    return ended_before ? ProgramEnd{true, true, code} : ProgramEnd{true, false, 0, 0};
 }
 
 int32_t platform_fork_twin() {
@@ -313,11 +333,20 @@ void platform_end_program(uint8_t code) {
     if (g_self != nullptr) {
         g_self->code = code;
         g_self->done.store(1);
+        futex_wake_all(&g_self->done);
     }
     pthread_exit(nullptr);
 }
 
 void platform_halt() {
+    if (g_self != nullptr) {
+        // A program halted by the run's stop ends its thread; the stop joins it.
+        std::fflush(stdout);
+        g_self->halted.store(1);
+        g_self->done.store(1);
+        futex_wake_all(&g_self->done);
+        pthread_exit(nullptr);
+    }
     std::atomic<uint32_t> never{0};
     for (;;) {
         futex_wait_for(&never, 0, -1);

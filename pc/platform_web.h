@@ -1,5 +1,4 @@
-// The web build's side of the platform: the programs linked into the one module, and the
-// page's pause.
+// The web build's side of the platform: the programs linked into the one module.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +28,5 @@ std::string web_take_console();
 // Called on the page's thread, at the start and then often: tops up the threads kept waiting
 // for the programs EXEC starts, so that a start never waits on the page.
 void web_keep_spare_threads();
-
-// The page is hidden or the viewer paused: machine time stands still until resumed.
-void platform_pause(bool paused);
 
 }  // namespace pc

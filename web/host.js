@@ -1,8 +1,13 @@
 // The page's host for the show: loads the module and the show directory's files, draws the
-// published frames, turns keys into scan codes, plays the sound ring, pauses and resumes.
+// published frames, turns keys into scan codes, plays the sound ring, and hands the viewer's
+// controls (pause, a frame on, seeks, the parts, a restart, the volume) to the module's run,
+// which carries them out on the host core that pcrun's window stands on.
 //
 // The start is one explicit action (the Start button); after it nothing on the page can end
 // or fail the run: clicks do nothing to it, a double-click only toggles full screen.
+//
+// Links to a moment: #t=1:23.5 (or seconds), #frame=N, #part=korvel17.dat start the show
+// there, as pcrun --start-at does; "Link" gives the moment shown.
 //
 // URL parameters (for tests and for studying the show): keys=SCRIPT (as pcrun --keys),
 // headless=1 (virtual time, every frame's hash logged into #framelog), limit=SECONDS of
@@ -42,9 +47,24 @@
   let retracesDrawn = 0;
   let retracesNotDrawn = 0;
   let preview = null;
+  let hiddenPause = false;  // paused because the tab was hidden: shown again, it goes on
+  let endedShown = false;
+  let sought = false;  // a seek has ended since the last frame drawn
+  let shownVolume = -1;
+  let gain = null;
+  let statusText = '';
+  let notice = '';
+  const linkAnchor = document.getElementById('link');
+  const parts = document.getElementById('parts');
+  const partList = document.getElementById('partlist');
 
   function say(text) {
-    status.textContent = [text].concat(runErrors, notes).join(' · ');
+    statusText = text;
+    showStatus();
+  }
+
+  function showStatus() {
+    status.textContent = [notice || statusText].concat(runErrors, notes).join(' · ');
   }
 
   function note(text) {
@@ -90,18 +110,23 @@
     body.dataset.state = 'unsupported';
   }
 
-  const kExtendedPrefix = 0xE0;
   const kBreakBit = 0x80;
 
   function running() {
     return body.dataset.state === 'running';
   }
 
+  function runBegun() {
+    return body.dataset.state === 'running' || body.dataset.state === 'ended';
+  }
+
+  function seeking() {
+    return body.dataset.seeking === '1';
+  }
+
+  // The module takes the extended prefix's flag with the code (kScanCodes marks it 0x100).
   function sendScan(code, release) {
-    if (code & 0x100) {
-      Module._korvelta_web_key(kExtendedPrefix);
-    }
-    Module._korvelta_web_key((code & 0xFF) | (release ? kBreakBit : 0));
+    Module._korvelta_web_key((code & (0x100 | 0xFF)) | (release ? kBreakBit : 0));
   }
 
   function onKey(event, release) {
@@ -111,7 +136,7 @@
       return;
     }
     event.preventDefault();
-    if (paused || event.repeat && release) {
+    if (paused || seeking() || event.repeat && release) {
       return;
     }
     sendScan(code, release);
@@ -120,7 +145,7 @@
   // The on-screen keys: a press and its release, for a device without a keyboard.
   function pressKey(name) {
     wakeSound();
-    if (running() && !paused) {
+    if (running() && !paused && !seeking()) {
       sendScan(kScanCodes[name], false);
       sendScan(kScanCodes[name], true);
     }
@@ -193,11 +218,14 @@
       firstFrameMs = performance.now();  // from the navigation (the time origin)
       body.dataset.firstFrameMs = firstFrameMs.toFixed(0);
     }
-    if (lastShown >= 0 && number > lastShown + 1) {
+    // Frames a seek went past were never the page's to draw.
+    if (lastShown >= 0 && number > lastShown + 1 && !sought) {
       retracesNotDrawn += number - lastShown - 1;
     }
+    sought = false;
     ++retracesDrawn;
     lastShown = number;
+    body.dataset.shownFrame = String(number);
     const w = Module._korvelta_web_frame_width();
     const h = Module._korvelta_web_frame_height();
     const pixels = Module._korvelta_web_frame_pixels();
@@ -214,7 +242,14 @@
   function showFigures() {
     body.dataset.retracesDrawn = String(retracesDrawn);
     body.dataset.retracesNotDrawn = String(retracesNotDrawn);
-    body.dataset.framesMissed = String(Module._korvelta_web_frames_missed());
+    const missed = Module._korvelta_web_frames_missed();
+    if (missed >= 0) {
+      body.dataset.framesMissed = String(missed);
+    }
+    body.dataset.seekMs = String(Module._korvelta_web_last_seek_ms());
+    if (lastShown >= 0) {
+      linkAnchor.href = '#frame=' + lastShown;
+    }
   }
 
   // The programs' console lines, into the console; a run-time error onto the page as well.
@@ -232,6 +267,7 @@
     }
   }
 
+  // The program's end: its last screen stays; seeks and a restart still go on from it.
   function finish() {
     takeConsole();
     const code = Module._korvelta_web_exit_code();
@@ -247,7 +283,6 @@
     showFigures();
     body.dataset.exitCode = String(code);
     body.dataset.state = 'ended';
-    pauseButton.disabled = true;
     keyWait.hidden = true;
     if (audio) {
       audio.suspend().catch(() => {});
@@ -255,19 +290,64 @@
     say('The show has ended (exit code ' + code + ')' + (error ? ': ' + error : ''));
   }
 
+  // A seek or a restart from the last screen: the run goes on.
+  function unfinish() {
+    body.dataset.state = 'running';
+    delete body.dataset.exitCode;
+    if (audio && !paused) {
+      audio.resume().catch(() => {});
+    }
+    say(paused ? 'Paused' : 'Running');
+  }
+
+  // What the module's transport stands at: pause, volume, a seek under way, its notices.
+  function followTransport() {
+    const nowSeeking = Module._korvelta_web_seeking() === 1;
+    const landing = Module.UTF8ToString(Module._korvelta_web_landed());
+    if (landing !== body.dataset.landed) {
+      body.dataset.landed = landing;
+      sought = true;
+    }
+    if (nowSeeking !== seeking()) {
+      body.dataset.seeking = nowSeeking ? '1' : '0';
+      sought = true;
+      say(nowSeeking ? 'Seeking…' : paused ? 'Paused' : 'Running');
+    }
+    const text = Module.UTF8ToString(Module._korvelta_web_notice());
+    if (text !== notice) {
+      notice = text;
+      showStatus();
+    }
+    const volume = Module._korvelta_web_volume();
+    if (volume !== shownVolume) {
+      shownVolume = volume;
+      document.getElementById('volume').textContent = volume + '%';
+      document.getElementById('mute').textContent = volume === 0 ? 'Unmute' : 'Mute';
+      if (gain) {
+        gain.gain.value = volume / 100;
+      }
+    }
+  }
+
   let statsAt = 0;
   function loop() {
     try {
       Module._korvelta_web_tend();
       takeConsole();
-      if (Module._korvelta_web_state() === iface.runStates.ended) {
+      const ended = Module._korvelta_web_state() === iface.runStates.ended;
+      if (ended && !endedShown) {
+        endedShown = true;
         finish();
+      } else if (!ended && endedShown) {
+        endedShown = false;
+        unfinish();
+      }
+      if (ended && headless) {
         return;
       }
-      if (!paused) {
-        draw();
-      }
-      keyWait.hidden = paused || Module._korvelta_web_key_wait() === 0;
+      draw();
+      followTransport();
+      keyWait.hidden = ended || paused || Module._korvelta_web_key_wait() === 0;
       body.dataset.keyWait = keyWait.hidden ? '0' : '1';
       ensureSound();
       const now = performance.now();
@@ -290,8 +370,11 @@
   }
 
   function ringRate() {
-    const at = ringAddress() + iface.soundRing.rate.offset;
-    return new Uint32Array(Module.wasmMemory.buffer, at, 1)[0];
+    const ring = ringAddress();
+    if (!ring) {
+      return 0;  // a seek is renewing the machine
+    }
+    return new Uint32Array(Module.wasmMemory.buffer, ring + iface.soundRing.rate.offset, 1)[0];
   }
 
   // The sound starts once the card's output has: a context at the card's own rate where the
@@ -322,10 +405,13 @@
     }
     audioNode = new AudioWorkletNode(context, 'sound-ring-player',
                                      { numberOfInputs: 0, outputChannelCount: [2] });
-    audioNode.connect(context.destination);
+    gain = new GainNode(context, { gain: Math.max(0, shownVolume) / 100 });
+    audioNode.connect(gain);
+    gain.connect(context.destination);
     audioNode.port.onmessage = (e) => soundFigures(e.data);
     audioNode.port.postMessage({ memory: Module.wasmMemory.buffer, ring: ringAddress(),
-                                 fields: iface.soundRing, paused });
+                                 fields: iface.soundRing, gate: Module._korvelta_web_sound_gate(),
+                                 paused });
     wakeSound();
   }
 
@@ -365,7 +451,7 @@
   }
 
   function setPaused(value) {
-    if (!running()) {
+    if (!runBegun()) {
       return;
     }
     paused = value;
@@ -403,6 +489,70 @@
     }).catch(() => {});
   }
 
+  // A link's moment (#t=1:23.5, #frame=N, #part=FILE) as pcrun --start-at takes it.
+  function startPointOf(hash) {
+    const link = new URLSearchParams(hash.replace(/^#/, ''));
+    if (link.has('t')) {
+      return link.get('t');
+    }
+    if (link.has('frame')) {
+      return '@' + link.get('frame');
+    }
+    return link.get('part') || '';
+  }
+
+  // The show's parts, found by the module once (a straight run of the show, then back).
+  function showParts() {
+    parts.hidden = !parts.hidden;
+    if (!parts.hidden) {
+      Module._korvelta_web_find_chapters();
+      fillParts();
+    }
+  }
+
+  function fillParts() {
+    const text = Module.UTF8ToString(Module._korvelta_web_chapters());
+    if (!text) {
+      if (!parts.hidden) {
+        setTimeout(fillParts, 100);
+      }
+      return;
+    }
+    const list = JSON.parse(text);
+    partList.textContent = '';
+    for (const chapter of list.chapters) {
+      const item = document.createElement('button');
+      const name = document.createElement('span');
+      name.textContent = chapter.name || chapter.file;
+      const time = document.createElement('span');
+      time.className = 'time';
+      time.textContent = chapter.time;
+      item.append(name, time);
+      item.dataset.frame = String(chapter.frame);
+      item.onclick = () => {
+        parts.hidden = true;
+        Module.ccall('korvelta_web_go_to', null, ['string'], ['@' + chapter.frame]);
+      };
+      item.addEventListener('mousedown', (e) => e.preventDefault());
+      partList.appendChild(item);
+    }
+    body.dataset.parts = String(list.chapters.length);
+  }
+
+  function copyLink(event) {
+    event.preventDefault();
+    if (lastShown < 0) {
+      return;
+    }
+    const url = location.href.replace(/#.*$/, '') + '#frame=' + lastShown;
+    if (navigator.clipboard) {
+      navigator.clipboard.writeText(url).then(() => {
+        linkAnchor.textContent = 'Copied';
+        setTimeout(() => { linkAnchor.textContent = 'Link'; }, 1500);
+      }, () => {});
+    }
+  }
+
   function start() {
     if (started) {
       return;
@@ -411,16 +561,16 @@
     startButton.hidden = true;
     const keys = params.get('keys') || '';
     const limit = Number(params.get('limit') || '0');
-    const error = Module.ccall('korvelta_web_start', 'string', ['number', 'string', 'number', 'string'],
-                               [headless ? 1 : 0, keys, limit, kFrameLog]);
+    const error = Module.ccall('korvelta_web_start', 'string',
+                               ['number', 'string', 'number', 'string', 'string'],
+                               [headless ? 1 : 0, keys, limit, kFrameLog, startPointOf(location.hash)]);
     if (error) {
       say('Cannot start: ' + error);
       body.dataset.state = 'failed';
       return;
     }
     body.dataset.state = 'running';
-    pauseButton.disabled = false;
-    for (const button of document.querySelectorAll('[data-key]')) {
+    for (const button of document.querySelectorAll('#bar button')) {
       button.disabled = false;
     }
     say(headless ? 'Running in virtual time' : 'Running');
@@ -590,6 +740,38 @@
   }
   startButton.onclick = start;
   pauseButton.onclick = () => setPaused(!paused);
+  document.getElementById('step').onclick = () => {
+    if (!paused) {
+      setPaused(true);
+    }
+    Module._korvelta_web_step();
+  };
+  for (const button of document.querySelectorAll('[data-seek]')) {
+    button.onclick = () => Module._korvelta_web_seek(iface.seeks[button.dataset.seek]);
+  }
+  document.getElementById('partsbutton').onclick = showParts;
+  document.getElementById('restart').onclick = () => Module._korvelta_web_restart();
+  document.getElementById('mute').onclick = () => Module._korvelta_web_toggle_mute();
+  document.getElementById('quieter').onclick = () => Module._korvelta_web_step_volume(-1);
+  document.getElementById('louder').onclick = () => Module._korvelta_web_step_volume(1);
+  linkAnchor.onclick = copyLink;
+  // A link to another moment of this page's show: the run goes there.
+  window.addEventListener('hashchange', () => {
+    const where = startPointOf(location.hash);
+    if (runBegun() && where) {
+      Module.ccall('korvelta_web_go_to', null, ['string'], [where]);
+    }
+  });
+  // A hidden tab stands still, and goes on when shown again (unless paused before).
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && runBegun() && !paused && !headless) {
+      hiddenPause = true;
+      setPaused(true);
+    } else if (!document.hidden && hiddenPause) {
+      hiddenPause = false;
+      setPaused(false);
+    }
+  });
   document.getElementById('fullscreen').onclick = toggleFullScreen;
   canvas.ondblclick = toggleFullScreen;
   for (const button of document.querySelectorAll('[data-key]')) {

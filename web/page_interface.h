@@ -1,11 +1,12 @@
-// What the page (host.js and sound_worklet.js) knows of the module: the run's states and the
-// sound ring's layout. The page asks for both once, through korvelta_web_interface(), as JSON;
-// no number of them is written in the page's scripts.
+// What the page (host.js and sound_worklet.js) knows of the module: the run's states, the
+// seeks it may ask for and the sound ring's layout. The page asks for both once, through
+// korvelta_web_interface(), as JSON; no number of them is written in the page's scripts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "host/core/transport.h"
 #include "pc/machine.h"
 
 namespace web {
@@ -22,6 +23,14 @@ inline constexpr NamedValue kRunStates[] = {
     {"idle", static_cast<uint32_t>(RunState::idle)},
     {"running", static_cast<uint32_t>(RunState::running)},
     {"ended", static_cast<uint32_t>(RunState::ended)},
+};
+
+// The seeks, as korvelta_web_seek() takes them.
+inline constexpr NamedValue kSeeks[] = {
+    {"back", static_cast<uint32_t>(host::Seek::back)},
+    {"forward", static_cast<uint32_t>(host::Seek::forward)},
+    {"previous_part", static_cast<uint32_t>(host::Seek::previous_part)},
+    {"next_part", static_cast<uint32_t>(host::Seek::next_part)},
 };
 
 // A field of pc::SoundRing the worklet reads: where it lies from the ring's start, and its

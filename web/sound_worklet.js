@@ -73,7 +73,7 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     this.speed = 1;
     this.port.onmessage = (e) => {
       if (e.data.fields) {
-        this.attach(e.data.memory, e.data.ring, e.data.fields);
+        this.attach(e.data.memory, e.data.ring, e.data.fields, e.data.gate);
       }
       if ('paused' in e.data) {
         this.paused = e.data.paused;
@@ -81,7 +81,9 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     };
   }
 
-  attach(memory, ring, fields) {
+  // gate: two 32-bit words of the module's, held then busy. While held (a seek renews the
+  // machine under the ring) the player keeps off the ring; busy tells the seek it is reading.
+  attach(memory, ring, fields, gate) {
     const widths = { written: 8, consumed: 8, rate: 4, channels: 1, bits: 1 };
     for (const name of Object.keys(widths)) {
       if (!fields[name] || fields[name].bytes !== widths[name]) {
@@ -99,6 +101,8 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     this.rateAt = (ring + fields.rate.offset) >> 2;
     this.channelsAt = ring + fields.channels.offset;
     this.bitsAt = ring + fields.bits.offset;
+    this.heldAt = gate >> 2;
+    this.busyAt = (gate >> 2) + 1;
     this.ready = true;
   }
 
@@ -120,11 +124,23 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     if (!this.ready || this.paused) {
       return true;
     }
+    Atomics.store(this.u32, this.busyAt, 1);
+    try {
+      if (Atomics.load(this.u32, this.heldAt) === 0) {
+        this.play(left, right);
+      }
+    } finally {
+      Atomics.store(this.u32, this.busyAt, 0);
+    }
+    return true;
+  }
+
+  play(left, right) {
     const rate = this.u32[this.rateAt];
     const channels = this.bytes[this.channelsAt];
     const bits = this.bytes[this.bitsAt];
     if (rate === 0 || channels === 0 || (bits !== 8 && bits !== 16)) {
-      return true;
+      return;
     }
     this.sampleBytes = bits / 8;
     this.frameBytes = channels * this.sampleBytes;
@@ -154,7 +170,6 @@ class SoundRingPlayer extends AudioWorkletProcessor {
     Atomics.store(this.words, this.consumedAt, consumed + BigInt(taken * this.frameBytes));
     this.frames += taken;
     this.measure(left, Number(written - consumed) / this.frameBytes - taken, rate);
-    return true;
   }
 
   // How many of the oldest frames to skip before this quantum; sets the speed for the next.

@@ -22,7 +22,7 @@ function runWorklet(tone) {
     registerProcessor: (name, cls) => { Player = cls; },
   };
   vm.runInNewContext(fs.readFileSync(path.join(__dirname, '../../web/sound_worklet.js'), 'utf8'), sandbox);
-  // A ring of our own, laid out as the fields say: counters, format, then the data.
+  // A ring of our own, laid out as the fields say: counters, format, the gate, then the data.
   const ringBytes = 1 << 16;
   const memory = new SharedArrayBuffer(64 + ringBytes);
   const fields = { written: { offset: 0, bytes: 8 }, consumed: { offset: 8, bytes: 8 },
@@ -34,7 +34,8 @@ function runWorklet(tone) {
   bytes[20] = 1;
   bytes[21] = 16;
   const player = new Player();
-  player.attach(memory, 0, fields);
+  const kGate = 24;  // two words after the format: never held here
+  player.attach(memory, 0, fields, kGate);
   const out = [];
   let made = 0;
   let owed = 0;

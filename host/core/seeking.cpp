@@ -6,7 +6,9 @@
 #include "host/core/frame_drain.h"
 #include "host/core/machine_bringup.h"
 #include "host/core/snapshot_shelf.h"
+#include "host/frame_image.h"
 #include "pc/clock.h"
+#include "pc/frame_ring.h"
 #include "pc/futex.h"
 #include "pc/key_script.h"
 #include "pc/machine.h"
@@ -62,6 +64,18 @@ SeekTarget seek_target(const SeekRequest& seek, int64_t live_frame, const pc::Pr
     return {};
 }
 
+BringUpFailure machine_for_replay(const RunSpec& spec, SnapshotShelf* shelf) {
+    pc::MachineConfig config = spec.machine;
+    config.virtual_time = 1;
+    // Snapshots map the block they were taken in: it stays, with a new machine in it. Else
+    // nobody maps the old machine any more: its programs are gone, the caller holds the rest.
+    if (shelf != nullptr && pc::machine() != nullptr) {
+        return renew_run_machine(config, spec.keys);
+    }
+    pc::release_machine();
+    return create_run_machine(config, spec.keys);
+}
+
 Replay::Replay() = default;
 Replay::~Replay() = default;
 
@@ -78,17 +92,7 @@ std::string Replay::start(const RunSpec& spec, ProgramRun& program, const KeyJou
         pc::let_resumed_go(slot);
         return {};
     }
-    pc::MachineConfig config = spec.machine;
-    config.virtual_time = 1;
-    // Snapshots map the block they were taken in: it stays, with a new machine in it. Else
-    // nobody maps the old machine any more: its programs are gone, the caller holds the rest.
-    BringUpFailure failure;
-    if (shelf != nullptr && pc::machine() != nullptr) {
-        failure = renew_run_machine(config, spec.keys);
-    } else {
-        pc::release_machine();
-        failure = create_run_machine(config, spec.keys);
-    }
+    const BringUpFailure failure = machine_for_replay(spec, shelf);
     if (failure.exit_code != 0) {
         return failure.message;
     }
@@ -158,6 +162,48 @@ ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& jo
         shelf->settle(how == Replayed::reached, journal);
     }
     return {how, {}};
+}
+
+std::optional<Replayed> carry_out_seek(const SeekRequest& how, int64_t& end_frame,
+                                       const SeekSteps& steps) {
+    const pc::Machine& mach = pc::m();
+    const int64_t live_frame = mach.clock.last_frame.load();
+    SeekTarget target =
+        seek_target(how, live_frame, mach.program_starts.starts,
+                    std::min(mach.program_starts.count.load(), pc::kMaxProgramStarts));
+    if (end_frame >= 0 && target.frame > end_frame) {
+        steps.notices.post("Nothing there: the run ends at " + frame_time_text(end_frame));
+        return std::nullopt;
+    }
+    // Before the start: said, and the seek goes to the start.
+    if (how.kind == SeekKind::time && live_frame + how.steps * pc::frame_at(kSeekStepNs) < 0) {
+        steps.notices.post("Nothing before: the run starts at " + frame_time_text(0));
+    }
+    Replayed done = steps.replay(target);
+    if (steps.abandoned()) {
+        return done;  // quit always wins: no way back to where the run was
+    }
+    const bool no_start = done == Replayed::reached && target.start_index >= 0 &&
+                          pc::m().program_starts.count.load() <= target.start_index;
+    if (done == Replayed::run_ended || no_start) {
+        if (done == Replayed::run_ended) {
+            end_frame = pc::m().clock.last_frame.load();
+        }
+        steps.notices.post("Nothing there: the run ends before");
+        target = {live_frame, -1, 0};
+        done = steps.replay(target);
+    }
+    return done;
+}
+
+bool replay_differs(const KeyJournal& journal, int64_t frame) {
+    const pc::FrameRing& ring = pc::m().frames;
+    auto shown = std::make_unique<pc::FrameSlot>();
+    const int64_t written = ring.written.load();
+    const std::optional<uint64_t> live = journal.frame_hash(frame);
+    return frame != 0 && written != 0 && live &&
+           pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown) &&
+           shown->number == frame && frame_hash(*shown) != *live;
 }
 
 std::string seek_place_text(int64_t frame) {

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/core/key_journal.h"
+#include "host/core/machine_bringup.h"
+#include "host/core/notices.h"
 #include "host/core/program_run.h"
 #include "host/core/transport.h"
 #include "pc/machine.h"
@@ -43,6 +47,10 @@ struct ReplayOutcome {
 
 class FrameDrain;
 class SnapshotShelf;
+
+// A new machine in virtual time for a replay or a survey, the program of the old one ended:
+// over the old one's block when a shelf keeps snapshots in it, else in a block of its own.
+BringUpFailure machine_for_replay(const RunSpec& spec, SnapshotShelf* shelf);
 
 // A replay in two steps, so that a front end can go on while it runs: start on the thread
 // that owns the run's program (a program started from a thread that ends would end with it),
@@ -81,6 +89,25 @@ bool resume_from_snapshot(const RunSpec& spec, ProgramRun& program, const KeyJou
 ReplayOutcome replay_to(const RunSpec& spec, ProgramRun& program, KeyJournal& journal,
                         const SeekTarget& target, bool answer_waits, const SignalCheck& signal,
                         SnapshotShelf* shelf = nullptr);
+
+// A viewer's seek as the window and the page carry it out. replay makes one replay with the
+// viewer's readers held; abandoned says the viewer has quit meanwhile.
+struct SeekSteps {
+    Notices& notices;
+    std::function<Replayed(const SeekTarget&)> replay;
+    std::function<bool()> abandoned;
+};
+
+// Where the seek goes from the live frame, what is said of it, and when nothing is there (past
+// the end, no next part) the way back to where the run was. end_frame: the run's last frame
+// once a run or a replay has shown it, else -1; kept up to date here. Nothing when the seek
+// went nowhere (past an end already known: said, and nothing moved).
+std::optional<Replayed> carry_out_seek(const SeekRequest& how, int64_t& end_frame,
+                                       const SeekSteps& steps);
+
+// After a replay: the picture the machine shows at frame is not the one the live run showed
+// there (a replay that took another road).
+bool replay_differs(const KeyJournal& journal, int64_t frame);
 
 // Where a seek went, as the viewer says it: "m:ss.cc  frame N".
 std::string seek_place_text(int64_t frame);

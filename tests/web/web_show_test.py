@@ -159,6 +159,24 @@ def report(failures):
     return 1 if failures else 0
 
 
+def check_on_site(site, scratch, check):
+    """check(chromium, url, scratch) on the site served with isolation, in a Chromium of its
+    own; the exit code of the test (77 when it cannot run), nothing left in scratch."""
+    if cannot_run(site):
+        print(cannot_run(site))
+        return SKIP
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    served = Served(site, True)
+    try:
+        with Chromium(scratch) as chromium:
+            failures = check(chromium, served.url, scratch)
+    finally:
+        served.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return report(failures)
+
+
 def main():
     site, pcrun, show_dir, scratch = sys.argv[1:5]
     if cannot_run(site):

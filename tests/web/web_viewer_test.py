@@ -8,14 +8,12 @@ Usage: web_viewer_test.py SITE_DIR SCRATCH_DIR
 Exits 77 (skipped) when the web build or Chromium is absent.
 """
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
 
-from chromium_pipe import Chromium  # noqa: E402
-from web_show_test import SKIP, Served, cannot_run, report  # noqa: E402
+from web_show_test import check_on_site  # noqa: E402
 
 READY_TIMEOUT_S = 30
 # The loader's text and the setup program come first: its question is asked about 24 s in.
@@ -92,19 +90,7 @@ def check_viewer(chromium, url):
 
 def main():
     site, scratch = sys.argv[1:3]
-    if cannot_run(site):
-        print(cannot_run(site))
-        return SKIP
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    served = Served(site, True)
-    try:
-        with Chromium(scratch) as chromium:
-            failures = check_viewer(chromium, served.url)
-    finally:
-        served.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    return report(failures)
+    return check_on_site(site, scratch, lambda chromium, url, _: check_viewer(chromium, url))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,38 @@
+#include "host/core/survey_in_place.h"
+
+#include <algorithm>
+
+#include "host/core/frame_drain.h"
+#include "host/core/machine_bringup.h"
+#include "host/core/seeking.h"
+#include "pc/machine.h"
+#include "pc/replay.h"
+
+namespace host {
+
+std::optional<RunSurvey> survey_in_place(const RunSpec& spec, ProgramRun& program,
+                                         SnapshotShelf* shelf) {
+    program.stop();
+    if (machine_for_replay(spec, shelf).exit_code != 0) {
+        return std::nullopt;
+    }
+    // It only counts: no frame of it is drawn.
+    pc::begin_replay({pc::kNoStopNs, -1, true, true});
+    power_on_machine();
+    {
+        const FrameDrain drain;
+        if (!program.start(spec.program).empty()) {
+            return std::nullopt;
+        }
+        wait_in_virtual_time(
+            program, [] { return 0; }, nullptr);
+    }
+    const pc::ProgramStarts& starts = pc::m().program_starts;
+    RunSurvey survey;
+    survey.chapters = chapters_of(
+        starts.starts, static_cast<size_t>(std::min(starts.count.load(), pc::kMaxProgramStarts)));
+    survey.last_frame = pc::m().clock.last_frame.load();
+    return survey;
+}
+
+}  // namespace host
