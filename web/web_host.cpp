@@ -626,18 +626,6 @@ EMSCRIPTEN_KEEPALIVE const char* korvelta_web_chapters() {
     return hand_over(host.chapters, host.chapters_shown);
 }
 
-// The hash of the frame last shown, as the frame log writes it (16 hex digits), or empty.
-EMSCRIPTEN_KEEPALIVE const char* korvelta_web_frame_hash() {
-    PageHost& host = page();
-    char text[20] = "";
-    if (host.shown >= 0) {
-        std::snprintf(text, sizeof text, "%016llx",
-                      static_cast<unsigned long long>(host::frame_hash(host.frame)));
-    }
-    host.notice = text;
-    return host.notice.c_str();
-}
-
 // "FRAME HASH" of the picture the last seek landed on, or empty before any.
 EMSCRIPTEN_KEEPALIVE const char* korvelta_web_landed() {
     PageHost& host = page();
