@@ -84,6 +84,13 @@ class WebFiles {
         return fail(EMFILE);
     }
 
+    void close_all() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (OpenFile& f : open_) {
+            f = OpenFile{};
+        }
+    }
+
     int64_t read(int fd, void* buffer, size_t count) {
         std::lock_guard<std::mutex> lock(mutex_);
         OpenFile* f = descriptor_locked(fd);
@@ -250,6 +257,10 @@ void platform_console_line(const std::string& line) {
 
 std::string web_take_console() {
     return console_lines().take();
+}
+
+void web_close_all_files() {
+    web_files().close_all();
 }
 
 void web_add_file(const std::string& path, const uint8_t* bytes, size_t size, bool program) {

@@ -318,6 +318,7 @@ ProgramEnd platform_stop_program(int32_t id) {
             }
         }
     }
+    web_close_all_files();
     return ended_before ? ProgramEnd{true, true, code} : ProgramEnd{true, false, 0, 0};
 }
 

@@ -22,6 +22,10 @@ extern const int kWebProgramCount;
 // "./KORVELT1.DAT"), replacing one of that name; program: one the DOS EXEC may start.
 void web_add_file(const std::string& path, const uint8_t* bytes, size_t size, bool program);
 
+// Every file the programs hold open is closed, as their ends would: the run's programs are all
+// gone (its stop has ended them).
+void web_close_all_files();
+
 // The console lines the programs have written since the last call, each ending in a newline.
 std::string web_take_console();
 

@@ -3,7 +3,8 @@
 starts the show at that part's first frame, the native run's picture hash for hash; pause
 holds the machine, one frame on moves it by exactly one; 10 s on lands 700 frames on; the
 parts are listed with their names, and one of them clicked lands on its first frame; a
-restart goes back to frame 0 without a reload.
+restart goes back to frame 0 without a reload; and seek after seek lands, as many as the
+programs' files would run out if an old machine's programs kept theirs open.
 
 Usage: web_time_travel_test.py SITE_DIR PCRUN SHOW_DIR SCRATCH_DIR
 Exits 77 (skipped) when the web build or Chromium is absent.
@@ -24,6 +25,8 @@ SEEK_TIMEOUT_S = 60
 # The page's own turns (animation frames) a paused machine must stand through unmoved.
 PAUSED_TURNS = 20
 DATA = "document.body.dataset"
+# More seeks than the page's file descriptors would serve if each left the loader's open.
+MANY_SEEKS = 40
 FRAMES_10S = 700  # the retraces in 10 s of the VGA's 70.086 Hz, whole
 
 
@@ -94,6 +97,16 @@ def check_time_travel(chromium, url, expected):
     after = landed(chromium, before)
     if after is None or after.split()[0] != target:
         failures.append(f"the third part (frame {target}) landed on {after!r}")
+    for n in range(MANY_SEEKS):
+        frame = 3000 + 100 * (n % 2)
+        before = chromium.evaluate(f"{DATA}.landed")
+        chromium.evaluate(f"Module.ccall('korvelta_web_go_to', null, ['string'], ['@{frame}'])")
+        after = landed(chromium, before)
+        if after is None or after.split()[0] != str(frame):
+            status = chromium.evaluate("document.getElementById('status').textContent")
+            failures.append(f"seek {n + 1} of {MANY_SEEKS} in a row, to frame {frame}, landed on "
+                            f"{after!r}: {status}")
+            break
     before = chromium.evaluate(f"{DATA}.landed")
     click(chromium, "#restart")
     after = landed(chromium, before)
