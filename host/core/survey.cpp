@@ -12,11 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "host/core/frame_drain.h"
 #include "host/core/machine_bringup.h"
+#include "host/core/survey_in_place.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "pc/replay.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -95,17 +94,9 @@ bool read_all(int fd, void* to, size_t bytes) {
     if (create_run_machine(config, spec.keys).exit_code != 0) {
         _exit(kExitHostFailure);
     }
-    // It only counts: no frame of it is drawn.
-    pc::begin_replay({pc::kNoStopNs, -1, true, true});
-    power_on_machine();
     ProgramRun program;
-    {
-        const FrameDrain drain;
-        if (!program.start(spec.program).empty()) {
-            _exit(kExitHostFailure);
-        }
-        wait_in_virtual_time(
-            program, [] { return 0; }, nullptr);
+    if (!run_straight_road(spec.program, program)) {
+        _exit(kExitHostFailure);
     }
     const pc::ProgramStarts& starts = pc::m().program_starts;
     const int64_t header[2] = {std::min(starts.count.load(), pc::kMaxProgramStarts),
