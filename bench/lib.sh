@@ -8,6 +8,7 @@
 #   bench_xvfb SIZE          starts Xvfb at SIZE (e.g. 1280x1024), sets $display
 #   bench_press KEYS         types KEYS into the window titled Korvelta; 1 if it never got there
 #   bench_wait_lines FILE TEXT COUNT [SECONDS]  waits for COUNT lines holding TEXT in FILE
+#   tree_rss_kb PID...       resident kB of the processes and all their descendants
 
 work=
 display=
@@ -102,4 +103,17 @@ bench_wait_lines() {
     fi
     sleep 0.05
   done
+}
+
+tree_rss_kb() {
+  local total=0 pid kids
+  for pid in "$@"; do
+    total=$(( total + $(awk '/^VmRSS/ { kb = $2 } END { print kb + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0) ))
+    kids=$(cat /proc/"$pid"/task/*/children 2>/dev/null || true)
+    if [ -n "$kids" ]; then
+      # shellcheck disable=SC2086
+      total=$(( total + $(tree_rss_kb $kids) ))
+    fi
+  done
+  echo "$total"
 }

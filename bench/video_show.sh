@@ -12,19 +12,6 @@ source "$(dirname "$0")/lib.sh"
 bench_scratch
 out="$work/show.$ext"
 
-tree_rss_kb() {  # resident kB of a process and all its descendants
-  local total=0 pid kids
-  for pid in "$@"; do
-    total=$(( total + $(awk '/^VmRSS/ { kb = $2 } END { print kb + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0) ))
-    kids=$(cat /proc/"$pid"/task/*/children 2>/dev/null || true)
-    if [ -n "$kids" ]; then
-      # shellcheck disable=SC2086
-      total=$(( total + $(tree_rss_kb $kids) ))
-    fi
-  done
-  echo "$total"
-}
-
 start=$(date +%s.%N)
 "$build/bin/pcrun" --headless --no-progress --video "$out" "$@" "$build/show/korvelta.exe" \
   >/dev/null 2>"$work/err" &

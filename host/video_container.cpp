@@ -16,7 +16,9 @@ namespace {
 constexpr int kMaxVideoWidth = 7680;
 constexpr int kMaxVideoFps = 240;
 // What video sites ask for; the card's own rates (the show's is 20000) are resampled to it.
-constexpr const char* kVideoSoundRate = "48000";
+constexpr uint32_t kVideoSoundRate = 48000;
+constexpr uint32_t kCardsOwnRate = 0;
+constexpr uint32_t kNoSound = 0;
 
 // A GIF counts its delays in hundredths, and viewers hold a frame of less than two for ten:
 // every frame of a GIF stays two hundredths, a little slower than the VGA's 70 a second.
@@ -35,28 +37,29 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 
 const Container kContainers[] = {
     {".mp4", true, nullptr,
-     joined(
-         {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-crf", "18", "-c:a", "aac",
-          "-b:a", "192k", "-ar", kVideoSoundRate, "-movflags", "+faststart+use_metadata_tags"},
-         kYuvColours),
-     nullptr},
+     joined({"-c:v", "libx264", "-preset", "ultrafast", "-threads", "8", "-crf", "18", "-c:a",
+             "aac", "-b:a", "192k", "-movflags", "+faststart+use_metadata_tags"},
+            kYuvColours),
+     nullptr, kVideoSoundRate},
     {".mkv",
      true,
      nullptr,
      {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0", "-c:a", "flac"},
-     nullptr},
+     nullptr,
+     kCardsOwnRate},
     {".webm", true, nullptr,
      joined({"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime", "-cpu-used",
-             "8", "-row-mt", "1", "-c:a", "libopus", "-b:a", "160k", "-ar", kVideoSoundRate},
+             "8", "-row-mt", "1", "-c:a", "libopus", "-b:a", "160k"},
             kYuvColours),
-     nullptr},
+     nullptr, kVideoSoundRate},
     // No frame of the machine has more than 256 colours: each frame's own palette is exact.
     {".gif",
      false,
      kGifFrameRate,
      {"-c:v", "gif"},
      "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
-     "[b][p]paletteuse=new=1:dither=none"},
+     "[b][p]paletteuse=new=1:dither=none",
+     kNoSound},
 };
 
 // The palette made RGB before the scaling, which then only repeats whole pixels: scaled from

@@ -3,6 +3,7 @@
 // each.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ struct Container {
     const char* frame_rate;  // null: the VGA's own
     std::vector<std::string> codecs;
     const char* filter;  // null, or what follows the scaling in one filter graph
+    // The sound pipe's rate, 16-bit stereo, fixed when the video opens: the card's samples are
+    // resampled to it. 0: the card's own format, sample for sample (known once the card starts).
+    uint32_t sound_rate;
 };
 
 // Null: no known container ends the name.

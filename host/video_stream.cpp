@@ -22,6 +22,8 @@ constexpr int64_t kSilenceLeadFrames = 12;
 constexpr int64_t kWaitNs = 20 * pc::kNsPerMillisecond;
 constexpr size_t kSoundChunkBytes = 64 * 1024;
 constexpr int64_t kSilenceChunkFrames = 4096;
+constexpr int kResampledChunkFrames = 4096;
+constexpr uint8_t kPipeBits = 16;  // the resampler's output
 
 // Bytes of sound the reader takes before the video's first frame: a video that starts
 // part-way leaves them out.
@@ -106,6 +108,60 @@ bool send_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
     return true;
 }
 
+bool same_format(const pc::SoundFormat& a, const pc::SoundFormat& b) {
+    return a.rate == b.rate && a.channels == b.channels && a.bits == b.bits;
+}
+
+// Bytes of the card's sound that stand for `frames` sample frames of the pipe.
+int64_t card_bytes_for(const VideoStream& v, int64_t frames) {
+    const pc::SoundFormat& card = pc::m().sound.format;
+    const auto card_frames =
+        static_cast<int64_t>(static_cast<__int128>(frames) * card.rate / v.format.rate);
+    return card_frames * static_cast<int64_t>(bytes_per_sample_frame(card));
+}
+
+// Once the card plays: its samples go through the resampler when the pipe has another format.
+void take_card_format(VideoStream& v) {
+    const pc::SoundFormat& card = pc::m().sound.format;
+    v.resampling = !same_format(card, v.format);
+    if (v.resampling) {
+        v.resampler.reset(card, static_cast<int>(v.format.rate));
+    }
+}
+
+bool drain_resampler(VideoStream& v) {
+    std::vector<int16_t> out(static_cast<size_t>(kResampledChunkFrames) *
+                             AudioResampler::kChannels);
+    for (;;) {
+        const int made = v.resampler.get(out.data(), kResampledChunkFrames);
+        if (made == 0) {
+            return true;
+        }
+        const size_t bytes =
+            static_cast<size_t>(made) * AudioResampler::kChannels * sizeof(int16_t);
+        if (!send_sound(v, reinterpret_cast<const uint8_t*>(out.data()), bytes)) {
+            return false;
+        }
+    }
+}
+
+bool send_card_sound(VideoStream& v, const uint8_t* bytes, size_t count) {
+    if (!v.resampling) {
+        return send_sound(v, bytes, count);
+    }
+    v.resampler.put(bytes, count);
+    return drain_resampler(v);
+}
+
+// The card's last samples, which the filter holds back until it has their lookahead.
+void flush_resampler(VideoStream& v) {
+    if (v.resampling) {
+        v.resampler.put_silence(AudioResampler::kHalfTaps);
+        drain_resampler(v);
+        v.resampler.clear();
+    }
+}
+
 bool send_silence(VideoStream& v, int64_t sample_frames) {
     const size_t block = bytes_per_sample_frame(v.format);
     const std::vector<uint8_t> chunk(kSilenceChunkFrames * block, v.format.bits == 8 ? 0x80 : 0x00);
@@ -149,10 +205,14 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     }
     if (v.container->sound && v.closed.empty()) {  // after a seek, align_sound does it
         const pc::SoundRing& ring = pc::m().sound;
-        const int64_t sound_from = v.sound_was_playing ? v.attached_ns : ring.start_ns;
-        v.lead_silence =
-            v.reading_sound ? lead_silence_frames(format.rate, v.first_frame, sound_from) : 0;
-        v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes;
+        // A card that has not started yet joins once it does (join_card).
+        v.joined.store(!v.reading_sound || ring.format.rate != 0);
+        if (v.reading_sound && v.joined.load()) {
+            const int64_t sound_from = v.sound_was_playing ? v.attached_ns : ring.start_ns;
+            v.lead_silence = lead_silence_frames(format.rate, v.first_frame, sound_from);
+            v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes;
+            take_card_format(v);
+        }
     }
     v.started.store(true);
     pc::signal_wake(pc::m().sound.wake);  // the sound side may go on
@@ -169,7 +229,7 @@ bool send_scaled(VideoStream& v, int64_t times) {
             return false;
         }
         v.frames_sent.fetch_add(1);
-        if (!v.reading_sound) {
+        if (!v.reading_sound || !v.joined.load()) {
             pc::signal_wake(pc::m().sound.wake);  // the silence keeps abreast of the picture
         }
     }
@@ -187,10 +247,14 @@ void send_held(VideoStream& v) {
     }
 }
 
-// The format the sound pipe will carry, once it is known.
+// The format the sound pipe will carry, once it is known: a lossless container's is the card's.
 bool sound_format_known(const VideoStream& v, pc::SoundFormat& format) {
-    if (!v.reading_sound) {
-        format = kSilentFormat;
+    if (!v.reading_sound || !v.settings.verify_against.empty()) {
+        format = kSilentFormat;  // a check reads no sound
+        return true;
+    }
+    if (v.container->sound_rate != 0) {
+        format = {v.container->sound_rate, AudioResampler::kChannels, kPipeBits};
         return true;
     }
     format = pc::m().sound.format;
@@ -208,13 +272,35 @@ void start_when_ready(VideoStream& v) {
     }
 }
 
+void pad_sound_to(VideoStream& v, int64_t sample_frames) {
+    const int64_t have = sound_frames_sent(v);
+    if (sample_frames > have) {
+        send_silence(v, sample_frames - have);
+    }
+}
+
 // The sound runs as long as the picture: silence after the card stopped or never began.
 void pad_sound(VideoStream& v, int64_t frames) {
-    const int64_t due = sound_due(v, frames);
-    const int64_t have = sound_frames_sent(v);
-    if (due > have) {
-        send_silence(v, due - have);
+    pad_sound_to(v, sound_due(v, frames));
+}
+
+// ffmpeg ran from the first frame, before the card started: silence keeps abreast of the
+// machine's time, before which the card cannot start (the time is read before the format), and
+// the card's first sample then takes its place at the time it played.
+void join_card(VideoStream& v) {
+    const pc::SoundRing& ring = pc::m().sound;
+    const int64_t now = pc::now_ns();
+    if (ring.format.rate == 0) {
+        pad_sound_to(v, lead_silence_frames(v.format.rate, v.first_frame, now));
+        return;
     }
+    const int64_t lead = lead_silence_frames(v.format.rate, v.first_frame, ring.start_ns);
+    const int64_t sent = sound_frames_sent(v);
+    v.lead_silence = std::max<int64_t>(0, lead - sent);
+    v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes +
+                   card_bytes_for(v, std::max<int64_t>(0, sent - lead));
+    take_card_format(v);
+    v.joined.store(true);
 }
 
 // The reader's share, once ffmpeg runs: what falls before the video's start is dropped.
@@ -230,8 +316,8 @@ size_t pass_sound(VideoStream& v, std::vector<uint8_t>& chunk, bool& lead_sent) 
         // The sound runs ahead of the picture no more than ffmpeg needs: a seek may end the
         // picture after any frame, and the next machine's sound drops what ran past it.
         const int64_t room =
-            (sound_due(v, v.picture_outputs.load() + kSilenceLeadFrames) - sound_frames_sent(v)) *
-                static_cast<int64_t>(bytes_per_sample_frame(v.format)) +
+            card_bytes_for(v, sound_due(v, v.picture_outputs.load() + kSilenceLeadFrames) -
+                                  sound_frames_sent(v)) +
             v.skip_bytes;
         most = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(most)));
     }
@@ -239,7 +325,7 @@ size_t pass_sound(VideoStream& v, std::vector<uint8_t>& chunk, bool& lead_sent) 
     const size_t dropped = static_cast<size_t>(std::min<int64_t>(v.skip_bytes, n));
     v.skip_bytes -= static_cast<int64_t>(dropped);
     if (n > dropped) {
-        send_sound(v, chunk.data() + dropped, n - dropped);
+        send_card_sound(v, chunk.data() + dropped, n - dropped);
     }
     return n;
 }
@@ -254,14 +340,17 @@ void align_sound(VideoStream& v) {
         return;
     }
     const int64_t at_start = pc::sound_frames_at(v.format.rate, pc::retrace_time_ns(v.first_frame));
-    const int64_t wanted = sound_due(v, v.closed_outputs) +
-                           pc::sound_output_reader_frame(v.settings.reader) - at_start;
+    const int64_t reader_ns =
+        sound_frame_time_ns(ring.format.rate, pc::sound_output_reader_frame(v.settings.reader));
+    const int64_t wanted =
+        sound_due(v, v.closed_outputs) + pc::sound_frames_at(v.format.rate, reader_ns) - at_start;
     const int64_t have = sound_frames_sent(v);
     if (wanted > have) {
         send_silence(v, wanted - have);
     } else {
-        v.skip_bytes = (have - wanted) * static_cast<int64_t>(bytes_per_sample_frame(v.format));
+        v.skip_bytes = card_bytes_for(v, have - wanted);
     }
+    take_card_format(v);
     v.aligned = true;
 }
 
@@ -283,8 +372,10 @@ void sound_loop(VideoStream& v) {
         } else if (running(v) && v.reading_sound) {
             if (!v.aligned) {
                 align_sound(v);
+            } else if (!v.joined.load()) {
+                join_card(v);
             }
-            if (v.aligned) {
+            if (v.aligned && v.joined.load()) {
                 n = pass_sound(v, chunk, lead_sent);
             }
         } else if (running(v)) {
@@ -317,6 +408,7 @@ void sound_loop(VideoStream& v) {
     if (!running(v) || failed(v)) {
         return;
     }
+    flush_resampler(v);
     if (v.closing.load()) {
         pad_sound(v, v.final_frames.load());
         encoder_close_sound(v.encoder);
@@ -463,6 +555,7 @@ void video_resume(VideoStream& v, int64_t first_frame) {
         v.lead_silence = 0;
         v.skip_bytes = 0;
         v.aligned = false;
+        v.joined.store(true);  // align_sound places the new machine's sound
     }
     if (v.reading_sound) {
         v.settings.start_frame = first_frame;

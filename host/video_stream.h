@@ -1,7 +1,10 @@
 // A video encoded while the machine runs: ffmpeg reads palette-indexed frames with their
 // palettes on its standard input, and scales them nearest-neighbour to the video's size, and
 // the card's samples as they come on a second pipe. The container and the codecs follow the file's
-// name (host/video_container.h).
+// name (host/video_container.h). A container that re-encodes the sound takes it at a rate fixed
+// when the video opens, so ffmpeg starts with the first frame, silence until the card starts and
+// the card's samples resampled after; a lossless one takes the card's own format, and its frames
+// are held until the card starts (the format is the programs' choice, unknown to the host).
 #pragma once
 
 #include <atomic>
@@ -10,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "host/audio_resampler.h"
 #include "host/video_container.h"
 #include "host/video_encoder.h"
 #include "host/video_hold.h"
@@ -70,12 +74,16 @@ struct VideoStream {
     std::atomic<bool> pausing{false};  // a seek: the sound ends with the picture, not the file
     bool paused = false;               // between machines: nothing reads the machine
     bool aligned = true;               // the segment's sound is in place beside its picture
+    std::atomic<bool> joined{true};    // the card's first sample has its place, or none will come
+    bool resampling = false;           // the card's format is not the pipe's
+    AudioResampler resampler;
     HeldFrames held;
     VideoPicture picture;  // the frame last drawn at the video's size
     std::thread sound_thread;
 };
 
-// Attaches the stream's sound reader; ffmpeg starts once the sound's format is known.
+// Attaches the stream's sound reader; ffmpeg starts with the first frame once the sound pipe's
+// format is known.
 void video_open(VideoStream& video, const VideoSettings& settings);
 void video_frame(VideoStream& video, const pc::FrameSlot& frame);
 // The run has ended at frame last_frame: the sound is padded to the picture's end and closed,

@@ -49,6 +49,11 @@ int64_t sound_frames_before(uint32_t rate, int64_t first, int64_t sound_from_ns)
                                     pc::sound_frames_at(rate, sound_from_ns));
 }
 
+int64_t sound_frame_time_ns(uint32_t rate, int64_t frame) {
+    const __int128 num = static_cast<__int128>(frame) * pc::kNsPerSecond;
+    return static_cast<int64_t>((num + rate - 1) / rate);
+}
+
 double seconds_of_outputs(int fps, int64_t outputs) {
     if (fps == kMachineFrameRate) {
         return static_cast<double>(outputs) * pc::kRetraceNumerator / pc::kRetraceDenominator;

@@ -26,6 +26,9 @@ int64_t sound_frames_for(uint32_t rate, int fps, int64_t first, int64_t outputs)
 int64_t lead_silence_frames(uint32_t rate, int64_t first, int64_t sound_from_ns);
 // What a reader that gets sound from sound_from_ns takes before the video's first frame, to drop.
 int64_t sound_frames_before(uint32_t rate, int64_t first, int64_t sound_from_ns);
+// Machine time of sample frame j at a rate: the first nanosecond that pc::sound_frames_at counts
+// it in.
+int64_t sound_frame_time_ns(uint32_t rate, int64_t frame);
 // Seconds of `outputs` output frames.
 double seconds_of_outputs(int fps, int64_t outputs);
 size_t bytes_per_sample_frame(const pc::SoundFormat& format);

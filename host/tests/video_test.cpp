@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/faults/fault_run.h"
 #include "tests/support/program_run.h"
@@ -120,19 +122,32 @@ size_t lines_in(const std::string& path) {
 
 // pcrun in the background on the whole show, with its frame log, its messages in dir/.stderr;
 // in a process group of its own, as a terminal would start it.
-pid_t start_show(const std::string& dir, const std::string& video) {
+pid_t start_show(const std::string& dir, const std::string& video,
+                 const std::vector<std::string>& more = {}) {
     const std::string err = dir + "/.stderr";
     const std::string log = dir + "/.frames.log";
+    std::vector<std::string> words = {std::string(KORVELTA_BIN_DIR) + "/pcrun",
+                                      "--headless",
+                                      "--no-progress",
+                                      "--frame-log",
+                                      log,
+                                      "--video-size",
+                                      "320x240",
+                                      "--video",
+                                      video};
+    words.insert(words.end(), more.begin(), more.end());
+    words.push_back(dir + "/korvelta.exe");
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
         std::freopen("/dev/null", "w", stdout);
         std::freopen(err.c_str(), "w", stderr);
-        const std::string pcrun = std::string(KORVELTA_BIN_DIR) + "/pcrun";
-        const std::string program = dir + "/korvelta.exe";
-        execl(pcrun.c_str(), pcrun.c_str(), "--headless", "--no-progress", "--frame-log",
-              log.c_str(), "--video-size", "320x240", "--video", video.c_str(), program.c_str(),
-              static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     return child;
@@ -450,6 +465,118 @@ TEST(Video, CtrlCToTheProcessGroupLeavesOnePlayablePartialVideoAndNothingElse) {
     EXPECT_EQ(names_in(dir), expected);
 }
 
+// The samples of a file's first sound stream as 16-bit stereo at its own rate, and that rate.
+std::vector<int16_t> decoded_sound(const std::string& path, int& rate) {
+    rate = std::atoi(shell("ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate "
+                           "-of csv=p=0 '" +
+                           path + "'")
+                         .c_str());
+    const std::string bytes =
+        shell("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f s16le -ac 2 -");
+    std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    return samples;
+}
+
+// The setup's lines each end at a key, and "n" at its question opens its card menu, where the
+// Enter a headless run gives a waiting program is no choice: the card never starts.
+std::vector<std::string> setup_that_never_ends() {
+    constexpr int kKeys = 12;
+    std::string keys;
+    for (int second = 1; second <= kKeys; ++second) {
+        keys += std::to_string(second) + "s:n ";
+    }
+    return {"--keys", keys};
+}
+
+bool partial_holds_frames(const std::string& dir, const std::string& name) {
+    constexpr uintmax_t kMoreThanHeaders = 64 * 1024;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind(name + ".partial-", 0) == 0 &&
+            e.file_size() > kMoreThanHeaders) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Interrupted before the card starts, a video holds every frame logged beside silence as long
+// as the picture. ffmpeg runs from the first frame where the sound is encoded again at a rate of
+// its own; a lossless video waits for the card's own format.
+TEST(Video, InterruptedBeforeTheCardStartsEveryFrameIsThereBesideSilence) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    struct Case {
+        const char* extension;
+        bool encodes_at_once;
+    };
+    for (const Case& c : {Case{"mp4", true}, Case{"webm", true}, Case{"mkv", false}}) {
+        SCOPED_TRACE(c.extension);
+        const std::string dir = ts::fresh_dir(std::string("video-before-card-") + c.extension);
+        ts::copy_whole_show(dir);
+        const std::string name = std::string("setup.") + c.extension;
+        const pid_t child = start_show(dir, dir + "/" + name, setup_that_never_ends());
+        constexpr size_t kFrames = 300;
+        ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") >= kFrames; }, 60));
+        if (c.encodes_at_once) {
+            EXPECT_TRUE(wait_for(
+                [&] { return ffmpeg_of(child) > 0 && partial_holds_frames(dir, name); }, 60));
+        }
+        kill(-child, SIGINT);
+        const int status = status_within(child, 60);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        const Probe p = probe(dir + "/" + name);
+        const long logged = static_cast<long>(lines_in(dir + "/.frames.log"));
+        EXPECT_GE(logged, static_cast<long>(kFrames));
+        EXPECT_EQ(p.frames, logged);
+        int rate = 0;
+        const std::vector<int16_t> sound = decoded_sound(dir + "/" + name, rate);
+        ASSERT_GT(rate, 0);
+        EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / rate, logged * kSecondsPerFrame, 0.03);
+        EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](int16_t s) { return s == 0; }));
+    }
+}
+
+// The first sample louder than a whisper, in seconds.
+double first_loud_second(const std::vector<int16_t>& stereo, int rate) {
+    constexpr int kLoud = 512;
+    const auto at =
+        std::find_if(stereo.begin(), stereo.end(), [](int16_t s) { return std::abs(s) > kLoud; });
+    return static_cast<double>((at - stereo.begin()) / 2) / rate;
+}
+
+// A span across the card's start: ffmpeg took silence from the first frame at 48000 Hz, then the
+// card's 20000 Hz resampled, and the music starts where the same run's WAV has it.
+TEST(Video, TheResampledMusicStartsWhereTheWavHasIt) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    constexpr int kVideoRate = 48000;
+    constexpr double kWithin = 0.002;
+    const std::string dir = ts::fresh_dir("video-music-start");
+    ts::copy_whole_show(dir);
+    for (const std::string name : {"span.mp4", "span.webm"}) {
+        SCOPED_TRACE(name);
+        const std::string video = dir + "/" + name;
+        const std::string wav = video + ".wav";
+        const ts::RunOutput run = ts::run_headless(
+            dir, "korvelta.exe", {},
+            {"--until", "30", "--video-size", "320x240", "--video", video, "--wav", wav});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        int video_rate = 0;
+        int wav_rate = 0;
+        const std::vector<int16_t> heard = decoded_sound(video, video_rate);
+        const std::vector<int16_t> played = decoded_sound(wav, wav_rate);
+        EXPECT_EQ(video_rate, kVideoRate);
+        const double music = first_loud_second(played, wav_rate);
+        ASSERT_GT(music, 20.0) << "the music starts after the setup";
+        ASSERT_LT(music, 30.0);
+        EXPECT_NEAR(first_loud_second(heard, video_rate), music, kWithin);
+    }
+}
+
 // ffmpeg gone in mid-run: pcrun stops at once, says why in one line, and leaves the target as it
 // found it (here a file of the same name from before).
 TEST(Video, AKilledEncoderEndsTheRunInOneLineAndTouchesNothing) {
@@ -462,7 +589,7 @@ TEST(Video, AKilledEncoderEndsTheRunInOneLineAndTouchesNothing) {
     ts::write_file(video, "a video from before");
     const std::set<std::string> expected = names_in(dir);
     const pid_t child = start_show(dir, video);
-    // ffmpeg starts once the card plays; then the encode is well under way.
+    // ffmpeg starts with the first frame; a second on, the encode is well under way.
     pid_t encoder = 0;
     ASSERT_TRUE(wait_for([&] { return (encoder = ffmpeg_of(child)) > 0; }, 60));
     const size_t started = lines_in(dir + "/.frames.log");

@@ -57,6 +57,19 @@ TEST(VideoTiming, LeadAndSkipAreCountedOnTheClock) {
               pc::sound_frames_at(kVideoRate, from) - pc::sound_frames_at(kVideoRate, start));
 }
 
+// A sample's time is the first nanosecond the card's clock counts it in, so a reader's place in
+// the card's samples stands at the same sample of the video's clock when the rates are one.
+TEST(VideoTiming, ASampleStandsAtTheFirstNanosecondThatCountsIt) {
+    for (const uint32_t rate : {kShowRate, 22050u, 44100u, kVideoRate}) {
+        for (const int64_t frame : {int64_t{1}, int64_t{7}, int64_t{882}, int64_t{8'123'456}}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, sample " << frame);
+            const int64_t at = host::sound_frame_time_ns(rate, frame);
+            EXPECT_EQ(pc::sound_frames_at(rate, at), frame);
+            EXPECT_EQ(pc::sound_frames_at(rate, at - 1), frame - 1);
+        }
+    }
+}
+
 TEST(VideoTiming, SecondsOfFrames) {
     EXPECT_NEAR(host::seconds_of_outputs(host::kMachineFrameRate, 518), 7.3908877, 1e-6);
     EXPECT_EQ(host::seconds_of_outputs(host::kMachineFrameRate, 125875), 1796.0);
