@@ -750,7 +750,12 @@
     button.onclick = () => Module._korvelta_web_seek(iface.seeks[button.dataset.seek]);
   }
   document.getElementById('partsbutton').onclick = showParts;
-  document.getElementById('restart').onclick = () => Module._korvelta_web_restart();
+  // A restart plays from the start, as a new run would.
+  document.getElementById('restart').onclick = () => {
+    hiddenPause = false;
+    setPaused(false);
+    Module._korvelta_web_restart();
+  };
   document.getElementById('mute').onclick = () => Module._korvelta_web_toggle_mute();
   document.getElementById('quieter').onclick = () => Module._korvelta_web_step_volume(-1);
   document.getElementById('louder').onclick = () => Module._korvelta_web_step_volume(1);

@@ -3,7 +3,8 @@
 starts the show at that part's first frame, the native run's picture hash for hash; pause
 holds the machine, one frame on moves it by exactly one; 10 s on lands 700 frames on; the
 parts are listed with their names, and one of them clicked lands on its first frame; a
-restart goes back to frame 0 without a reload; and seek after seek lands, as many as the
+restart goes back to frame 0 without a reload; a hidden tab pauses and goes on when shown
+again; and seek after seek lands, as many as the
 programs' files would run out if an old machine's programs kept theirs open.
 
 Usage: web_time_travel_test.py SITE_DIR PCRUN SHOW_DIR SCRATCH_DIR
@@ -114,7 +115,26 @@ def check_time_travel(chromium, url, expected):
         failures.append(f"the restart landed on {after!r}")
     if chromium.evaluate(f"{DATA}.state") != "running":
         failures.append("after the restart the page is " + chromium.evaluate(f"{DATA}.state"))
-    return failures
+    return failures + check_hidden_tab(chromium)
+
+
+def check_hidden_tab(chromium):
+    """Another tab in front hides the page: it pauses; in front again, it goes on."""
+    page = next(t["targetId"] for t in chromium.call("Target.getTargets", session=False)
+                ["targetInfos"] if "index.html" in t["url"])
+    other = chromium.call("Target.createTarget", session=False, url="about:blank")["targetId"]
+    chromium.call("Target.activateTarget", session=False, targetId=other)
+    if chromium.wait_for(f"{DATA}.paused === '1'", READY_TIMEOUT_S) is None:
+        return ["a hidden tab did not pause"]
+    chromium.call("Target.activateTarget", session=False, targetId=page)
+    chromium.call("Target.closeTarget", session=False, targetId=other)
+    if chromium.wait_for(f"{DATA}.paused === '0'", READY_TIMEOUT_S) is None:
+        return ["the tab shown again did not go on"]
+    written = chromium.evaluate("Module._korvelta_web_frames_written()")
+    if chromium.wait_for(f"Module._korvelta_web_frames_written() > {written}",
+                         READY_TIMEOUT_S) is None:
+        return ["the tab shown again stands still"]
+    return []
 
 
 def main():
