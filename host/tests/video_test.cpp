@@ -616,32 +616,36 @@ TEST(Video, TheResampledMusicStartsWhereTheWavHasIt) {
 }
 
 // ffmpeg gone in mid-run: pcrun stops at once, says why in one line, and leaves the target as it
-// found it (here a file of the same name from before).
+// found it (here a file of the same name from before), with nothing of its own beside it (a
+// lossless video's sound file neither).
 TEST(Video, AKilledEncoderEndsTheRunInOneLineAndTouchesNothing) {
     if (!have_ffmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
-    const std::string dir = ts::fresh_dir("video-encoder-killed");
-    ts::copy_whole_show(dir);
-    const std::string video = dir + "/show.mp4";
-    ts::write_file(video, "a video from before");
-    const std::set<std::string> expected = names_in(dir);
-    const pid_t child = start_show(dir, video);
-    // ffmpeg starts with the first frame; a second on, the encode is well under way.
-    pid_t encoder = 0;
-    ASSERT_TRUE(wait_for([&] { return (encoder = ffmpeg_of(child)) > 0; }, 60));
-    const size_t started = lines_in(dir + "/.frames.log");
-    ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") > started + 70; }, 60));
-    kill(encoder, SIGKILL);
-    const int status = status_within(child, 10);
-    ASSERT_NE(status, -1) << "pcrun did not end";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    const std::string said = ts::read_file(dir + "/.stderr");
-    EXPECT_EQ(said, "pcrun: ffmpeg could not encode " + video +
-                        ": ffmpeg ended on signal 9 (Killed) (no video written)\n");
-    EXPECT_EQ(ts::read_file(video), "a video from before");
-    EXPECT_EQ(names_in(dir), expected);
+    for (const char* name : {"show.mp4", "show.mkv"}) {
+        SCOPED_TRACE(name);
+        const std::string dir = ts::fresh_dir(std::string("video-encoder-killed-") + name);
+        ts::copy_whole_show(dir);
+        const std::string video = dir + "/" + name;
+        ts::write_file(video, "a video from before");
+        const std::set<std::string> expected = names_in(dir);
+        const pid_t child = start_show(dir, video);
+        // ffmpeg starts with the first frame; a second on, the encode is well under way.
+        pid_t encoder = 0;
+        ASSERT_TRUE(wait_for([&] { return (encoder = ffmpeg_of(child)) > 0; }, 60));
+        const size_t started = lines_in(dir + "/.frames.log");
+        ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") > started + 70; }, 60));
+        kill(encoder, SIGKILL);
+        const int status = status_within(child, 10);
+        ASSERT_NE(status, -1) << "pcrun did not end";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        const std::string said = ts::read_file(dir + "/.stderr");
+        EXPECT_EQ(said, "pcrun: ffmpeg could not encode " + video +
+                            ": ffmpeg ended on signal 9 (Killed) (no video written)\n");
+        EXPECT_EQ(ts::read_file(video), "a video from before");
+        EXPECT_EQ(names_in(dir), expected);
+    }
 }
 
 // The disk fills in mid-run: the run ends with ffmpeg's own words for it, and what was
