@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,10 @@ const Container kContainers[] = {
 std::string scaling(const EncodeRequest& r) {
     return "format=bgr0,scale=" + std::to_string(r.width) + ":" + std::to_string(r.height) +
            ":flags=neighbor";
+}
+
+const char* raw_sound_format(const pc::SoundFormat& sound) {
+    return sound.bits == 8 ? "u8" : "s16le";
 }
 
 std::string ffmpeg_format(const Container& c) {
@@ -188,14 +193,14 @@ std::vector<std::string> encoder_arguments(const Container& c, const EncodeReque
         "8",
         "-i",
         "pipe:0"};
-    if (c.sound) {
+    if (c.sound && !r.sound_in_file) {
         // The formats are given: ffmpeg must not read seconds of sound ahead to learn them,
         // for the machine makes the sound only as fast as ffmpeg takes the picture.
         args = joined(
-            args, {"-probesize", "32", "-analyzeduration", "0", "-f",
-                   r.sound.bits == 8 ? "u8" : "s16le", "-ar", std::to_string(r.sound.rate), "-ac",
-                   std::to_string(r.sound.channels), "-thread_queue_size", "512", "-i",
-                   "pipe:" + std::to_string(r.sound_descriptor), "-map", "0:v", "-map", "1:a"});
+            args, {"-probesize", "32", "-analyzeduration", "0", "-f", raw_sound_format(r.sound),
+                   "-ar", std::to_string(r.sound.rate), "-ac", std::to_string(r.sound.channels),
+                   "-thread_queue_size", "512", "-i", "pipe:" + std::to_string(r.sound_descriptor),
+                   "-map", "0:v", "-map", "1:a"});
     }
     if (c.filter != nullptr) {
         args = joined(args, {"-filter_complex", "[0:v]" + scaling(r) + "," + c.filter});
@@ -218,30 +223,32 @@ bool takes_chapters(const Container& c) {
     return std::string(c.extension) != ".gif";
 }
 
-std::vector<std::string> chapter_arguments(const Container& c, const std::string& input,
-                                           const std::string& output) {
-    return {"-nostdin",
-            "-hide_banner",
-            "-loglevel",
-            "error",
-            "-y",
-            "-i",
-            "file:" + input,
-            "-f",
-            "ffmetadata",
-            "-i",
-            "pipe:0",
-            "-map",
-            "0",
-            "-map_metadata",
-            "0",
-            "-map_chapters",
-            "1",
-            "-c",
-            "copy",
-            "-f",
-            ffmpeg_format(c),
-            "file:" + output};
+namespace {
+// What follows -c:a among the container's codecs.
+std::string sound_codec(const Container& c) {
+    const auto at = std::find(c.codecs.begin(), c.codecs.end(), "-c:a");
+    return at == c.codecs.end() || at + 1 == c.codecs.end() ? std::string("copy") : *(at + 1);
+}
+}  // namespace
+
+std::vector<std::string> copy_arguments(const Container& c, const CopyPass& pass) {
+    std::vector<std::string> args = {"-nostdin", "-hide_banner", "-loglevel",         "error",
+                                     "-y",       "-i",           "file:" + pass.input};
+    const bool sound = !pass.sound_file.empty();
+    if (sound) {
+        args = joined(
+            args, {"-f", raw_sound_format(pass.sound), "-ar", std::to_string(pass.sound.rate),
+                   "-ac", std::to_string(pass.sound.channels), "-i", "file:" + pass.sound_file});
+    }
+    const std::string chapters = sound ? "2" : "1";
+    args = joined(args, {"-f", "ffmetadata", "-i", "pipe:0", "-map_metadata", "0", "-map_chapters",
+                         chapters, "-c", "copy"});
+    if (sound) {
+        args = joined(args, {"-map", "0:v", "-map", "1:a", "-c:a", sound_codec(c)});
+    } else {
+        args = joined(args, {"-map", "0"});
+    }
+    return joined(args, {"-f", ffmpeg_format(c), "file:" + pass.output});
 }
 
 std::string chapter_metadata(const std::vector<VideoChapter>& chapters) {

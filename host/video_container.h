@@ -48,6 +48,7 @@ struct EncodeRequest {
     int sound_descriptor = 0;  // ffmpeg's descriptors for the sound and its progress
     int progress_descriptor = 0;
     bool sound_runs_ahead = false;  // the sound may outlast the picture: cut at the picture's end
+    bool sound_in_file = false;     // ffmpeg takes the picture only: the sound joins it at the end
     std::vector<std::pair<std::string, std::string>> metadata;  // tags of the file
 };
 // ffmpeg's words after its own name: raw indexed frames with their palettes on its standard
@@ -62,9 +63,16 @@ struct VideoChapter {
 };
 // Whether players list chapters of this container (a GIF has none).
 bool takes_chapters(const Container& container);
-// ffmpeg's words that copy input into output with the chapters read on its standard input.
-std::vector<std::string> chapter_arguments(const Container& container, const std::string& input,
-                                           const std::string& output);
+// The encoded file copied (not encoded again) into another beside it, with the chapters read on
+// ffmpeg's standard input and, when sound_file is named, the raw samples it holds encoded as
+// the container's sound.
+struct CopyPass {
+    std::string input;
+    std::string output;
+    std::string sound_file;
+    pc::SoundFormat sound{};  // of sound_file
+};
+std::vector<std::string> copy_arguments(const Container& container, const CopyPass& pass);
 // The chapters in ffmpeg's metadata format.
 std::string chapter_metadata(const std::vector<VideoChapter>& chapters);
 

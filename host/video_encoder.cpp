@@ -104,23 +104,40 @@ void watch(Encoder& e, int progress_fd, int error_fd) {
     }
 }
 
-// A name of our own beside the target, made here so that nothing of anyone else's is written
-// over; with the permissions a new file gets (mkstemp's would be the owner's alone).
-std::string make_partial(Encoder& e) {
+// A name of our own beside the target, `kind` saying what it holds, made here so that nothing of
+// anyone else's is written over; with the permissions a new file gets (mkstemp's would be the
+// owner's alone). Returns the file open for writing, or -1 with err said.
+int make_beside(const std::string& target, const char* kind, std::string& name, std::string& err) {
     for (int attempt = 0; attempt < kPartialNameTries; ++attempt) {
-        const std::string name =
-            e.target + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        const std::string tried =
+            target + kind + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        const int fd = open(tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0) {
-            close(fd);
-            e.partial = name;
-            return {};
+            name = tried;
+            return fd;
         }
         if (errno != EEXIST) {
-            return "cannot write the video " + e.target + ": " + std::strerror(errno);
+            break;
         }
     }
-    return "cannot write the video " + e.target + ": " + std::strerror(EEXIST);
+    err = "cannot write the video " + target + ": " + std::strerror(errno);
+    return -1;
+}
+
+std::string make_partial(Encoder& e) {
+    std::string err;
+    const int fd = make_beside(e.target, ".partial-", e.partial, err);
+    if (fd >= 0) {
+        close(fd);
+    }
+    return err;
+}
+
+void remove_named(std::string& name) {
+    if (!name.empty()) {
+        std::remove(name.c_str());
+        name.clear();
+    }
 }
 
 std::string last_said(Encoder& e) {
@@ -141,10 +158,13 @@ std::string why_it_ended(Encoder& e, int status) {
 }
 }  // namespace
 
-// The parts as the file's chapters: the encoded file copied (not encoded again) beside itself
-// with them. Without them the video is still whole, and pcrun says so.
-void add_chapters(Encoder& e) {
-    if (e.chapters.empty() || e.container == nullptr || !takes_chapters(*e.container)) {
+// What the file takes once encoded, in one copy of it beside itself: the parts as its chapters,
+// and the sound kept beside it. Without them the video is still whole, and pcrun says what it
+// lacks.
+void finish_copy(Encoder& e) {
+    const bool chapters = !e.chapters.empty() && takes_chapters(*e.container);
+    const bool sound = !e.sound_file.empty();
+    if (!chapters && !sound) {
         return;
     }
     Encoder copy;
@@ -154,15 +174,15 @@ void add_chapters(Encoder& e) {
     if (err.empty() && pipe2(input, O_CLOEXEC) != 0) {
         err = std::strerror(errno);
     }
-    pc::Spawned started{};
     if (err.empty()) {
         pc::SpawnRequest spawn;
         spawn.program = "ffmpeg";
         spawn.search_path = true;
-        spawn.words = chapter_arguments(*e.container, e.partial, copy.partial);
+        spawn.words =
+            copy_arguments(*e.container, {e.partial, copy.partial, e.sound_file, e.sound_format});
         spawn.descriptors = {{STDIN_FILENO, input[0]}};
         spawn.own_process_group = true;
-        started = pc::spawn_process(spawn);
+        const pc::Spawned started = pc::spawn_process(spawn);
         close(input[0]);
         const std::string metadata = chapter_metadata(e.chapters);
         write_all(input[1], reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size());
@@ -178,12 +198,11 @@ void add_chapters(Encoder& e) {
             }
         }
     }
+    remove_named(e.sound_file);
     if (!err.empty()) {
-        if (!copy.partial.empty()) {
-            std::remove(copy.partial.c_str());
-        }
-        std::fprintf(stderr, "pcrun: the video %s has no chapters: %s\n", e.target.c_str(),
-                     err.c_str());
+        remove_named(copy.partial);
+        std::fprintf(stderr, "pcrun: the video %s has %s: %s\n", e.target.c_str(),
+                     sound ? "no sound (the picture is kept)" : "no chapters", err.c_str());
         return;
     }
     std::remove(e.partial.c_str());
@@ -296,9 +315,17 @@ std::string verifier_start(Encoder& e, const std::string& file) {
 }
 
 std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request) {
-    const std::string err = make_partial(e);
+    std::string err = make_partial(e);
     if (!err.empty()) {
         return err;
+    }
+    int sound_file = -1;
+    if (request.sound_in_file) {
+        sound_file = make_beside(e.target, ".sound-", e.sound_file, err);
+        if (sound_file < 0) {
+            remove_named(e.partial);
+            return err;
+        }
     }
     request.output = e.partial;
     request.sound_descriptor = kSoundFd;
@@ -311,7 +338,9 @@ std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request)
                 close(pipes[j][0]);
                 close(pipes[j][1]);
             }
-            std::remove(e.partial.c_str());
+            close_fd(sound_file);
+            remove_named(e.partial);
+            remove_named(e.sound_file);
             return "cannot start ffmpeg: " + err;
         }
     }
@@ -330,7 +359,8 @@ std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request)
                          {STDOUT_FILENO, null},
                          {STDERR_FILENO, errors[1]},
                          {kProgressFd, progress[1]}};
-    if (c.sound) {
+    const bool sound_piped = c.sound && !request.sound_in_file;
+    if (sound_piped) {
         spawn.descriptors.push_back({kSoundFd, sound[0]});
     }
     spawn.own_process_group = true;  // Ctrl+C is pcrun's: it ends the encode with what it has
@@ -342,15 +372,18 @@ std::string encoder_start(Encoder& e, const Container& c, EncodeRequest request)
         for (int fd : {picture[1], sound[1], progress[0], errors[0]}) {
             close(fd);
         }
-        std::remove(e.partial.c_str());
+        close_fd(sound_file);
+        remove_named(e.partial);
+        remove_named(e.sound_file);
         return std::string("cannot start ffmpeg: ") + std::strerror(started.error);
     }
     e.pid = started.pid;
     e.container = &c;
     e.picture_fd = picture[1];
     e.sound_fd = sound[1];
-    if (!c.sound) {
+    if (!sound_piped) {
         close_fd(e.sound_fd);
+        e.sound_fd = sound_file;
     }
     e.watcher = std::thread(watch, std::ref(e), progress[0], errors[0]);
     return {};
@@ -392,21 +425,24 @@ std::string encoder_finish(Encoder& e, bool keep) {
         e.watcher.join();
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart && last_said(e).empty()) {
-        std::remove(e.partial.c_str());
+        remove_named(e.partial);
+        remove_named(e.sound_file);
         return "cannot start ffmpeg";
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::remove(e.partial.c_str());  // only ever ours: the target is left as it was
+        remove_named(e.partial);  // only ever ours: the target is left as it was
+        remove_named(e.sound_file);
         return "ffmpeg could not encode " + e.target + ": " + why_it_ended(e, status);
     }
     if (!keep) {
-        std::remove(e.partial.c_str());
+        remove_named(e.partial);
+        remove_named(e.sound_file);
         return {};
     }
-    add_chapters(e);
+    finish_copy(e);
     if (std::rename(e.partial.c_str(), e.target.c_str()) != 0) {
         const std::string err = std::strerror(errno);
-        std::remove(e.partial.c_str());
+        remove_named(e.partial);
         return "cannot name the video " + e.target + ": " + err;
     }
     return {};

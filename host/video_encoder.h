@@ -1,7 +1,9 @@
 // The ffmpeg process of a video: started with the picture on its standard input, the sound and
 // its progress on descriptors of their own; what it says on its standard error is kept, so that
 // a failure is reported in ffmpeg's own words. It writes under a temporary name beside the
-// target, which takes the target's name only once ffmpeg has finished the file.
+// target, which takes the target's name only once ffmpeg has finished the file. A lossless
+// video's sound, whose format is the card's and known only once it plays, goes to a raw file of
+// its own beside the target instead, copied into the video when the picture is whole.
 #pragma once
 
 #include <sys/types.h>
@@ -24,7 +26,9 @@ struct Encoder {
     int picture_fd = -1;
     int sound_fd = -1;  // -1: the container has no sound, or it was closed
     std::string target;
-    std::string partial;                       // the name ffmpeg writes under
+    std::string partial;             // the name ffmpeg writes under
+    std::string sound_file;          // the sound kept beside the target, when ffmpeg takes no sound
+    pc::SoundFormat sound_format{};  // of sound_file, known once the card plays
     std::function<void(int64_t)> on_progress;  // frames encoded, as ffmpeg reports
     std::function<void()> on_gone;             // ffmpeg has closed its output: it has ended
     std::mutex lock;                           // guards said

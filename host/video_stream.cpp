@@ -175,7 +175,16 @@ bool send_silence(VideoStream& v, int64_t sample_frames) {
     return true;
 }
 
-// Once the sound's format and the first frame are known; only the frame side starts it.
+// The reader's first sample at the time it played, what it took before the video's start dropped.
+void place_sound_at_start(VideoStream& v) {
+    const pc::SoundRing& ring = pc::m().sound;
+    const int64_t sound_from = v.sound_was_playing ? v.attached_ns : ring.start_ns;
+    v.lead_silence = lead_silence_frames(v.format.rate, v.first_frame, sound_from);
+    v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes;
+    take_card_format(v);
+}
+
+// Once the first frame is known; only the frame side starts it.
 void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     v.format = format;
     const bool verifying = !v.settings.verify_against.empty();
@@ -196,6 +205,7 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
     request.fps = v.settings.fps;
     request.sound = format;
     request.sound_runs_ahead = !v.reading_sound;
+    request.sound_in_file = v.sound_in_file;
     request.metadata = v.settings.metadata;
     const std::string err = verifying ? verifier_start(v.encoder, v.settings.verify_against)
                                       : encoder_start(v.encoder, *v.container, request);
@@ -204,14 +214,12 @@ void start_encoder(VideoStream& v, const pc::SoundFormat& format) {
         return;
     }
     if (v.container->sound && v.closed.empty()) {  // after a seek, align_sound does it
-        const pc::SoundRing& ring = pc::m().sound;
-        // A card that has not started yet joins once it does (join_card).
-        v.joined.store(!v.reading_sound || ring.format.rate != 0);
+        // A card that has not started yet joins once it does (join_card), as does the sound
+        // kept in a file, whose format is the card's.
+        const bool playing = pc::m().sound.format.rate != 0 && !v.sound_in_file;
+        v.joined.store(!v.reading_sound || playing);
         if (v.reading_sound && v.joined.load()) {
-            const int64_t sound_from = v.sound_was_playing ? v.attached_ns : ring.start_ns;
-            v.lead_silence = lead_silence_frames(format.rate, v.first_frame, sound_from);
-            v.skip_bytes = sound_before_start(v, v.first_frame) - v.dropped_bytes;
-            take_card_format(v);
+            place_sound_at_start(v);
         }
     }
     v.started.store(true);
@@ -236,40 +244,23 @@ bool send_scaled(VideoStream& v, int64_t times) {
     return true;
 }
 
-void send_held(VideoStream& v) {
-    const bool whole = release_held(v.held, [&v](const uint8_t* pixels, const uint8_t* palette,
-                                                 int width, int height, int64_t repeats) {
-        draw_video_picture(v.picture, pixels, palette, width, height);
-        return send_scaled(v, repeats);
-    });
-    if (!whole && !failed(v)) {
-        fail(v, "a held frame does not unpack");
-    }
-}
-
-// The format the sound pipe will carry, once it is known: a lossless container's is the card's.
-bool sound_format_known(const VideoStream& v, pc::SoundFormat& format) {
+// The format of the sound beside the picture: a lossless container's is the card's, fixed once
+// it plays (rate 0 until then).
+pc::SoundFormat sound_format_at_start(const VideoStream& v) {
     if (!v.reading_sound || !v.settings.verify_against.empty()) {
-        format = kSilentFormat;  // a check reads no sound
-        return true;
+        return kSilentFormat;  // a check reads no sound
     }
     if (v.container->sound_rate != 0) {
-        format = {v.container->sound_rate, AudioResampler::kChannels, kPipeBits};
-        return true;
+        return {v.container->sound_rate, AudioResampler::kChannels, kPipeBits};
     }
-    format = pc::m().sound.format;
-    return format.rate != 0;
+    return {};
 }
 
 void start_when_ready(VideoStream& v) {
-    pc::SoundFormat format;
-    if (running(v) || failed(v) || v.first_frame < 0 || !sound_format_known(v, format)) {
+    if (running(v) || failed(v) || v.first_frame < 0) {
         return;
     }
-    start_encoder(v, format);
-    if (running(v)) {
-        send_held(v);
-    }
+    start_encoder(v, sound_format_at_start(v));
 }
 
 void pad_sound_to(VideoStream& v, int64_t sample_frames) {
@@ -284,11 +275,28 @@ void pad_sound(VideoStream& v, int64_t frames) {
     pad_sound_to(v, sound_due(v, frames));
 }
 
+// The sound as long as the picture at the video's end; in a file whose card never played, silence.
+void pad_sound_to_the_end(VideoStream& v, int64_t frames) {
+    if (v.format.rate == 0) {
+        v.format = kSilentFormat;
+    }
+    pad_sound(v, frames);
+}
+
 // ffmpeg ran from the first frame, before the card started: silence keeps abreast of the
 // machine's time, before which the card cannot start (the time is read before the format), and
 // the card's first sample then takes its place at the time it played.
 void join_card(VideoStream& v) {
     const pc::SoundRing& ring = pc::m().sound;
+    if (v.sound_in_file) {
+        // Nothing is written before the card's format is known: the file is all the card's.
+        if (ring.format.rate != 0) {
+            v.format = ring.format;
+            place_sound_at_start(v);
+            v.joined.store(true);
+        }
+        return;
+    }
     const int64_t now = pc::now_ns();
     if (ring.format.rate == 0) {
         pad_sound_to(v, lead_silence_frames(v.format.rate, v.first_frame, now));
@@ -335,6 +343,12 @@ size_t pass_sound(VideoStream& v, std::vector<uint8_t>& chunk, bool& lead_sent) 
 // plays, silence keeps abreast of the picture.
 void align_sound(VideoStream& v) {
     const pc::SoundRing& ring = pc::m().sound;
+    if (v.format.rate == 0) {
+        if (ring.format.rate == 0) {
+            return;  // the file's format is still to come: the pieces before are counted then
+        }
+        v.format = ring.format;
+    }
     if (ring.format.rate == 0) {
         pad_sound(v, v.picture_outputs.load());
         return;
@@ -395,7 +409,7 @@ void sound_loop(VideoStream& v) {
             continue;
         }
         if (running(v) && !failed(v) && v.reading_sound && ring.ended.load() != 0 &&
-            v.first_frame >= 0) {
+            v.first_frame >= 0 && v.format.rate != 0) {
             // The card has stopped and the picture goes on (the last screen held): silence
             // keeps the sound abreast of it, or ffmpeg would wait for sound that never comes.
             pad_sound(v, outputs_to(v, pc::frame_at(pc::now_ns())));
@@ -410,9 +424,9 @@ void sound_loop(VideoStream& v) {
     }
     flush_resampler(v);
     if (v.closing.load()) {
-        pad_sound(v, v.final_frames.load());
+        pad_sound_to_the_end(v, v.final_frames.load());
         encoder_close_sound(v.encoder);
-    } else {
+    } else if (v.format.rate != 0) {
         pad_sound(v, v.picture_outputs.load());  // a seek: the file goes on after this picture
     }
 }
@@ -422,6 +436,8 @@ void video_open(VideoStream& v, const VideoSettings& settings) {
     v.settings = settings;
     v.container = container_of(settings.path);
     v.reading_sound = v.container->sound && !settings.silent;
+    v.sound_in_file =
+        v.reading_sound && v.container->sound_rate == 0 && settings.verify_against.empty();
     if (v.reading_sound) {
         v.attached_ns = pc::now_ns();
         v.sound_was_playing = pc::m().sound.format.rate != 0;
@@ -451,8 +467,6 @@ void video_frame(VideoStream& v, const pc::FrameSlot& frame) {
     v.last_frame = frame.number;
     start_when_ready(v);
     if (!running(v)) {
-        hold_repeats(v.held, gap);
-        hold_frame(v.held, frame, times);
         return;
     }
     if (send_scaled(v, gap)) {
@@ -578,6 +592,7 @@ std::string video_close(VideoStream& v) {
         // Between machines: the sound is as long as the picture already.
         v.final_frames.store(v.frames_counted);
         if (running(v) && !failed(v) && v.container->sound) {
+            pad_sound_to_the_end(v, v.frames_counted);
             encoder_close_sound(v.encoder);
         }
     } else if (!v.closing.load()) {
@@ -592,29 +607,11 @@ std::string video_close(VideoStream& v) {
     if (v.first_frame < 0) {
         return "no frame was shown: no video written";
     }
-    if (!running(v) && !failed(v)) {
-        // The run ended before the sound's format was known: all of it is silence, sent beside
-        // the held frames, as ffmpeg reads the two streams side by side.
-        pc::SoundFormat format;
-        if (v.paused || !sound_format_known(v, format)) {
-            format = kSilentFormat;
-        }
-        start_encoder(v, format);
-        if (running(v)) {
-            std::thread silence([&v] {
-                if (v.container->sound) {
-                    pad_sound(v, v.frames_counted);
-                    encoder_close_sound(v.encoder);
-                }
-            });
-            send_held(v);
-            silence.join();
-        }
-    }
     if (!v.paused) {
         add_chapters_of_the_segment(v);
     }
     v.encoder.chapters = v.chapters_seen;
+    v.encoder.sound_format = v.format;
     // ffmpeg's own reason comes before what its end did to the pipes.
     const std::string encoded = encoder_finish(v.encoder, !failed(v));
     v.started.store(false);

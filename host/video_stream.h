@@ -1,10 +1,11 @@
 // A video encoded while the machine runs: ffmpeg reads palette-indexed frames with their
 // palettes on its standard input, and scales them nearest-neighbour to the video's size, and
 // the card's samples as they come on a second pipe. The container and the codecs follow the file's
-// name (host/video_container.h). A container that re-encodes the sound takes it at a rate fixed
-// when the video opens, so ffmpeg starts with the first frame, silence until the card starts and
-// the card's samples resampled after; a lossless one takes the card's own format, and its frames
-// are held until the card starts (the format is the programs' choice, unknown to the host).
+// name (host/video_container.h). ffmpeg starts with the first frame. A container that re-encodes
+// the sound takes it at a rate fixed when the video opens: silence until the card starts and the
+// card's samples resampled after. A lossless one keeps the card's own format, the programs'
+// choice and unknown to the host until the card plays: its sound goes to a file beside the
+// target, copied into the video at the end.
 #pragma once
 
 #include <atomic>
@@ -16,7 +17,6 @@
 #include "host/audio_resampler.h"
 #include "host/video_container.h"
 #include "host/video_encoder.h"
-#include "host/video_hold.h"
 #include "host/video_picture.h"
 #include "pc/machine.h"
 
@@ -52,11 +52,12 @@ struct VideoStream {
     std::atomic<bool> failing{false};  // error is set: frames and sound are dropped
     std::atomic<bool> started{false};  // ffmpeg runs: the frame side started it
     Encoder encoder;
-    pc::SoundFormat format{};   // of the sound pipe
-    int64_t lead_silence = 0;   // sample frames before the first one the reader takes
-    int64_t skip_bytes = 0;     // what the reader takes before the video's start, to drop
-    int64_t dropped_bytes = 0;  // of that, dropped before the encoder started
-    int64_t attached_ns = 0;    // machine time the reader attached
+    pc::SoundFormat format{};    // of the sound beside the picture; rate 0 until it is known
+    bool sound_in_file = false;  // the card's own samples, kept beside the target
+    int64_t lead_silence = 0;    // sample frames before the first one the reader takes
+    int64_t skip_bytes = 0;      // what the reader takes before the video's start, to drop
+    int64_t dropped_bytes = 0;   // of that, dropped before the encoder started
+    int64_t attached_ns = 0;     // machine time the reader attached
     bool sound_was_playing = false;
     bool reading_sound = false;           // the reader is attached
     int64_t first_frame = -1;             // the machine's frame at the video's time 0
@@ -77,13 +78,11 @@ struct VideoStream {
     std::atomic<bool> joined{true};    // the card's first sample has its place, or none will come
     bool resampling = false;           // the card's format is not the pipe's
     AudioResampler resampler;
-    HeldFrames held;
     VideoPicture picture;  // the frame last drawn at the video's size
     std::thread sound_thread;
 };
 
-// Attaches the stream's sound reader; ffmpeg starts with the first frame once the sound pipe's
-// format is known.
+// Attaches the stream's sound reader; ffmpeg starts with the first frame.
 void video_open(VideoStream& video, const VideoSettings& settings);
 void video_frame(VideoStream& video, const pc::FrameSlot& frame);
 // The run has ended at frame last_frame: the sound is padded to the picture's end and closed,

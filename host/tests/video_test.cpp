@@ -478,6 +478,14 @@ std::vector<int16_t> decoded_sound(const std::string& path, int& rate) {
     return samples;
 }
 
+// The first sample louder than a whisper, in seconds.
+double first_loud_second(const std::vector<int16_t>& stereo, int rate) {
+    constexpr int kLoud = 512;
+    const auto at =
+        std::find_if(stereo.begin(), stereo.end(), [](int16_t s) { return std::abs(s) > kLoud; });
+    return static_cast<double>((at - stereo.begin()) / 2) / rate;
+}
+
 // The setup's lines each end at a key, and "n" at its question opens its card menu, where the
 // Enter a headless run gives a waiting program is no choice: the card never starts.
 std::vector<std::string> setup_that_never_ends() {
@@ -501,28 +509,23 @@ bool partial_holds_frames(const std::string& dir, const std::string& name) {
 }
 
 // Interrupted before the card starts, a video holds every frame logged beside silence as long
-// as the picture. ffmpeg runs from the first frame where the sound is encoded again at a rate of
-// its own; a lossless video waits for the card's own format.
+// as the picture, and its directory nothing else. ffmpeg runs from the first frame in each
+// container, a lossless one's sound kept beside it in a file of pcrun's own.
 TEST(Video, InterruptedBeforeTheCardStartsEveryFrameIsThereBesideSilence) {
     if (!have_ffmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
-    struct Case {
-        const char* extension;
-        bool encodes_at_once;
-    };
-    for (const Case& c : {Case{"mp4", true}, Case{"webm", true}, Case{"mkv", false}}) {
-        SCOPED_TRACE(c.extension);
-        const std::string dir = ts::fresh_dir(std::string("video-before-card-") + c.extension);
+    for (const char* extension : {"mp4", "webm", "mkv"}) {
+        SCOPED_TRACE(extension);
+        const std::string dir = ts::fresh_dir(std::string("video-before-card-") + extension);
         ts::copy_whole_show(dir);
-        const std::string name = std::string("setup.") + c.extension;
+        std::set<std::string> expected = names_in(dir);
+        const std::string name = std::string("setup.") + extension;
         const pid_t child = start_show(dir, dir + "/" + name, setup_that_never_ends());
         constexpr size_t kFrames = 300;
         ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") >= kFrames; }, 60));
-        if (c.encodes_at_once) {
-            EXPECT_TRUE(wait_for(
-                [&] { return ffmpeg_of(child) > 0 && partial_holds_frames(dir, name); }, 60));
-        }
+        EXPECT_TRUE(
+            wait_for([&] { return ffmpeg_of(child) > 0 && partial_holds_frames(dir, name); }, 60));
         kill(-child, SIGINT);
         const int status = status_within(child, 60);
         ASSERT_TRUE(WIFEXITED(status));
@@ -536,15 +539,50 @@ TEST(Video, InterruptedBeforeTheCardStartsEveryFrameIsThereBesideSilence) {
         ASSERT_GT(rate, 0);
         EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / rate, logged * kSecondsPerFrame, 0.03);
         EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](int16_t s) { return s == 0; }));
+        expected.insert(name);
+        EXPECT_EQ(names_in(dir), expected);
     }
 }
 
-// The first sample louder than a whisper, in seconds.
-double first_loud_second(const std::vector<int16_t>& stereo, int rate) {
-    constexpr int kLoud = 512;
-    const auto at =
-        std::find_if(stereo.begin(), stereo.end(), [](int16_t s) { return std::abs(s) > kLoud; });
-    return static_cast<double>((at - stereo.begin()) / 2) / rate;
+// Interrupted once the music plays, a lossless video's sound is the card's own, sample for
+// sample the WAV of the same run from the first frame to the video's end, and nothing but the
+// two files is left beside the show.
+TEST(Video, InterruptedInTheMusicALosslessVideoHasTheWavsSamples) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    constexpr double kPastTheMusicsStart = 27.0;
+    const std::string dir = ts::fresh_dir("video-interrupted-music");
+    ts::copy_whole_show(dir);
+    std::set<std::string> expected = names_in(dir);
+    const std::string video = dir + "/show.mkv";
+    const std::string wav = dir + "/show.wav";
+    const pid_t child = start_show(dir, video, {"--wav", wav});
+    const auto frames = static_cast<size_t>(std::ceil(kPastTheMusicsStart / kSecondsPerFrame));
+    ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") > frames; }, 120));
+    kill(-child, SIGINT);
+    const int status = status_within(child, 60);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << ts::read_file(dir + "/.stderr");
+    const long logged = static_cast<long>(lines_in(dir + "/.frames.log"));
+    const Probe p = probe(video);
+    EXPECT_EQ(p.audio_codec, "flac");
+    EXPECT_EQ(p.frames, logged);
+    int video_rate = 0;
+    int wav_rate = 0;
+    const std::vector<int16_t> heard = decoded_sound(video, video_rate);
+    const std::vector<int16_t> played = decoded_sound(wav, wav_rate);
+    EXPECT_EQ(video_rate, wav_rate);
+    ASSERT_GT(video_rate, 0);
+    EXPECT_NEAR(static_cast<double>(heard.size()) / 2 / video_rate, logged * kSecondsPerFrame,
+                kSecondsPerFrame);
+    ASSERT_LT(first_loud_second(played, wav_rate), kPastTheMusicsStart);
+    ASSERT_LE(heard.size(), played.size());
+    const auto differs = std::mismatch(heard.begin(), heard.end(), played.begin());
+    EXPECT_EQ(differs.first - heard.begin(), heard.end() - heard.begin())
+        << "the video's sound is not the WAV's";
+    expected.insert({"show.mkv", "show.wav"});
+    EXPECT_EQ(names_in(dir), expected);
 }
 
 // A span across the card's start: ffmpeg took silence from the first frame at 48000 Hz, then the
@@ -578,32 +616,36 @@ TEST(Video, TheResampledMusicStartsWhereTheWavHasIt) {
 }
 
 // ffmpeg gone in mid-run: pcrun stops at once, says why in one line, and leaves the target as it
-// found it (here a file of the same name from before).
+// found it (here a file of the same name from before), with nothing of its own beside it (a
+// lossless video's sound file neither).
 TEST(Video, AKilledEncoderEndsTheRunInOneLineAndTouchesNothing) {
     if (!have_ffmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
-    const std::string dir = ts::fresh_dir("video-encoder-killed");
-    ts::copy_whole_show(dir);
-    const std::string video = dir + "/show.mp4";
-    ts::write_file(video, "a video from before");
-    const std::set<std::string> expected = names_in(dir);
-    const pid_t child = start_show(dir, video);
-    // ffmpeg starts with the first frame; a second on, the encode is well under way.
-    pid_t encoder = 0;
-    ASSERT_TRUE(wait_for([&] { return (encoder = ffmpeg_of(child)) > 0; }, 60));
-    const size_t started = lines_in(dir + "/.frames.log");
-    ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") > started + 70; }, 60));
-    kill(encoder, SIGKILL);
-    const int status = status_within(child, 10);
-    ASSERT_NE(status, -1) << "pcrun did not end";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    const std::string said = ts::read_file(dir + "/.stderr");
-    EXPECT_EQ(said, "pcrun: ffmpeg could not encode " + video +
-                        ": ffmpeg ended on signal 9 (Killed) (no video written)\n");
-    EXPECT_EQ(ts::read_file(video), "a video from before");
-    EXPECT_EQ(names_in(dir), expected);
+    for (const char* name : {"show.mp4", "show.mkv"}) {
+        SCOPED_TRACE(name);
+        const std::string dir = ts::fresh_dir(std::string("video-encoder-killed-") + name);
+        ts::copy_whole_show(dir);
+        const std::string video = dir + "/" + name;
+        ts::write_file(video, "a video from before");
+        const std::set<std::string> expected = names_in(dir);
+        const pid_t child = start_show(dir, video);
+        // ffmpeg starts with the first frame; a second on, the encode is well under way.
+        pid_t encoder = 0;
+        ASSERT_TRUE(wait_for([&] { return (encoder = ffmpeg_of(child)) > 0; }, 60));
+        const size_t started = lines_in(dir + "/.frames.log");
+        ASSERT_TRUE(wait_for([&] { return lines_in(dir + "/.frames.log") > started + 70; }, 60));
+        kill(encoder, SIGKILL);
+        const int status = status_within(child, 10);
+        ASSERT_NE(status, -1) << "pcrun did not end";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        const std::string said = ts::read_file(dir + "/.stderr");
+        EXPECT_EQ(said, "pcrun: ffmpeg could not encode " + video +
+                            ": ffmpeg ended on signal 9 (Killed) (no video written)\n");
+        EXPECT_EQ(ts::read_file(video), "a video from before");
+        EXPECT_EQ(names_in(dir), expected);
+    }
 }
 
 // The disk fills in mid-run: the run ends with ffmpeg's own words for it, and what was
