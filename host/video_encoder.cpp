@@ -159,13 +159,13 @@ std::string why_it_ended(Encoder& e, int status) {
 }  // namespace
 
 // What the file takes once encoded, in one copy of it beside itself: the parts as its chapters,
-// and the sound kept beside it. Without them the video is still whole, and pcrun says what it
-// lacks.
-void finish_copy(Encoder& e) {
+// and the sound kept beside it. Without chapters the video is still whole, and pcrun says so;
+// without its sound the picture is kept, and that is the capture's failure (returned).
+std::string finish_copy(Encoder& e) {
     const bool chapters = !e.chapters.empty() && takes_chapters(*e.container);
     const bool sound = !e.sound_file.empty();
     if (!chapters && !sound) {
-        return;
+        return {};
     }
     Encoder copy;
     copy.target = e.target;
@@ -201,12 +201,16 @@ void finish_copy(Encoder& e) {
     remove_named(e.sound_file);
     if (!err.empty()) {
         remove_named(copy.partial);
-        std::fprintf(stderr, "pcrun: the video %s has %s: %s\n", e.target.c_str(),
-                     sound ? "no sound (the picture is kept)" : "no chapters", err.c_str());
-        return;
+        if (sound) {
+            return "the video " + e.target + " has no sound (the picture is kept): " + err;
+        }
+        std::fprintf(stderr, "pcrun: the video %s has no chapters: %s\n", e.target.c_str(),
+                     err.c_str());
+        return {};
     }
     std::remove(e.partial.c_str());
     e.partial = copy.partial;
+    return {};
 }
 
 namespace {
@@ -439,13 +443,13 @@ std::string encoder_finish(Encoder& e, bool keep) {
         remove_named(e.sound_file);
         return {};
     }
-    finish_copy(e);
+    const std::string lacking = finish_copy(e);
     if (std::rename(e.partial.c_str(), e.target.c_str()) != 0) {
         const std::string err = std::strerror(errno);
         remove_named(e.partial);
         return "cannot name the video " + e.target + ": " + err;
     }
-    return {};
+    return lacking;
 }
 
 }  // namespace host

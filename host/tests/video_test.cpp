@@ -615,6 +615,42 @@ TEST(Video, TheResampledMusicStartsWhereTheWavHasIt) {
     }
 }
 
+// The lossless video's sound goes in by a copy of the encoded picture at the end: where that
+// copy fails, the picture stays under the target's name, and the run says the capture lacks
+// its sound and fails rather than ending as if the video were whole.
+TEST(Video, ALosslessVideoWhoseSoundCannotGoInKeepsThePictureAndFails) {
+    if (!have_ffmpeg()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string dir = ts::fresh_dir("video-sound-copy-fails");
+    ts::copy_whole_show(dir);
+    const std::string tools = dir + "/tools";
+    fs::create_directories(tools);
+    // The encode is the real ffmpeg's; the copy pass (it reads the metadata from its input)
+    // fails.
+    ts::write_file(tools + "/ffmpeg",
+                   "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = ffmetadata ] && exit 1; done\n"
+                   "exec " +
+                       shell("command -v ffmpeg | tr -d '\\n'") + " \"$@\"\n");
+    fs::permissions(tools + "/ffmpeg", fs::perms::owner_all);
+    std::set<std::string> expected = names_in(dir);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin";
+    setenv("PATH", (tools + ":" + path).c_str(), 1);
+    const std::string video = dir + "/span.mkv";
+    const ts::RunOutput run = ts::run_headless(
+        dir, "korvelta.exe", {}, {"--until", "27", "--video-size", "320x240", "--video", video});
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.err.find("the video " + video + " has no sound (the picture is kept)"),
+              std::string::npos)
+        << run.err;
+    const Probe p = probe(video);
+    EXPECT_GT(p.frames, 0);
+    EXPECT_EQ(p.audio_codec, "");
+    expected.insert("span.mkv");
+    EXPECT_EQ(names_in(dir), expected) << "nothing of pcrun's own beside the target";
+}
+
 // ffmpeg gone in mid-run: pcrun stops at once, says why in one line, and leaves the target as it
 // found it (here a file of the same name from before), with nothing of its own beside it (a
 // lossless video's sound file neither).
