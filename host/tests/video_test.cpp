@@ -640,7 +640,7 @@ TEST(Video, ALosslessVideoWhoseSoundCannotGoInKeepsThePictureAndFails) {
     const ts::RunOutput run = ts::run_headless(
         dir, "korvelta.exe", {}, {"--until", "27", "--video-size", "320x240", "--video", video});
     setenv("PATH", path.c_str(), 1);
-    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 3);  // the host could not record
     EXPECT_NE(run.err.find("the video " + video + " has no sound (the picture is kept)"),
               std::string::npos)
         << run.err;
