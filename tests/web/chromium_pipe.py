@@ -25,11 +25,10 @@ class Chromium:
         # The browser reads commands on descriptor 3 and answers on 4. bash, as dash takes no
         # descriptor above 9 in a redirection, and a test that serves a few sites has them.
         wired = ["/bin/bash", "-c", f'exec "$@" 3<&{to_browser_r} 4>&{from_browser_w}', "bash"]
-        # The sound stack's runtime files go to the profile, not to /tmp/pulse-*, and so do the
-        # browser's own temporary files (its singleton socket stays behind if it is killed).
+        # The sound stack's runtime files go to the profile, not to /tmp/pulse-*.
         runtime = os.path.join(self.profile, "runtime")
         os.mkdir(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, TMPDIR=runtime)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
         self.process = subprocess.Popen(wired + args, pass_fds=(to_browser_r, from_browser_w),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, env=env)
