@@ -150,14 +150,12 @@ void Window::present() {
 
 ShownFrame Window::show_newest() {
     ShownFrame taken;
-    const pc::FrameRing& ring = pc::m().frames;
-    const int64_t written = ring.written.load();
-    if (written == 0) {
+    const pc::FrameSlot* slot = pc::newest_frame_slot();
+    if (slot == nullptr) {
         return taken;
     }
-    const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
     bool changed = false;
-    if (slot.number != shown_ && pc::read_frame_slot(slot, *frame_)) {
+    if (slot->number != shown_ && pc::read_frame_slot(*slot, *frame_)) {
         shown_ = frame_->number;
         // A picture that did not change since the last one shown is not drawn again.
         const uint64_t hash = frame_hash(*frame_);

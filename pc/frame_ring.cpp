@@ -39,6 +39,12 @@ void publish_frame(int64_t number) {
     }
 }
 
+const FrameSlot* newest_frame_slot() {
+    const FrameRing& ring = m().frames;
+    const int64_t written = ring.written.load();
+    return written == 0 ? nullptr : &ring.slots[(written - 1) % kFrameSlots];
+}
+
 bool read_frame_slot(const FrameSlot& slot, FrameSlot& out) {
     const uint32_t before = slot.sequence.load(std::memory_order_acquire);
     if (before & 1) {

@@ -13,5 +13,7 @@ void publish_frame(int64_t number);
 
 // Consumer side (pcrun): copies a slot without tearing; false if it changed while copying.
 bool read_frame_slot(const FrameSlot& slot, FrameSlot& out);
+// The slot of the newest frame published; null before the first.
+const FrameSlot* newest_frame_slot();
 
 }  // namespace pc

@@ -21,6 +21,8 @@
 #include "pc/platform.h"
 #include "pc/process_spawn.h"
 #include "pc/program_starts.h"
+#include "pc/run_control.h"
+#include "pc/time_units.h"
 
 namespace pc {
 namespace {
@@ -29,7 +31,7 @@ constexpr size_t kProgramStackBytes = 8 << 20;  // what a Linux process gets
 constexpr size_t kBlockAlignment = 64;
 constexpr double kNsPerMs = 1e6;
 constexpr int kCannotJoin = 1;
-constexpr int64_t kStopPollNs = 10 * 1000000;
+constexpr int64_t kStopPollNs = 10 * kNsPerMillisecond;
 
 void* g_block = nullptr;
 size_t g_block_bytes = 0;
@@ -131,6 +133,17 @@ bool hand_to_spare(Child& child) {
     return false;
 }
 
+// The program's thread ends; halted: by the run's stop, not by the program itself.
+[[noreturn]] void end_program_thread(bool halted) {
+    std::fflush(stdout);
+    if (g_self != nullptr) {
+        g_self->halted.store(halted ? 1 : 0);
+        g_self->done.store(1);
+        futex_wake_all(&g_self->done);
+    }
+    pthread_exit(nullptr);
+}
+
 // Joins the child's ended thread; false when another thread has taken that on.
 bool reap(Child& child) {
     if (child.claimed.exchange(1) != 0) {
@@ -138,10 +151,6 @@ bool reap(Child& child) {
     }
     pthread_join(child.thread, nullptr);
     return true;
-}
-
-bool run_is_stopping() {
-    return m().clock.stop.load() != 0;
 }
 
 Child* child_of(int32_t id) {
@@ -243,7 +252,7 @@ StartedProgram platform_start_program(const std::string& path,
     child.done.store(0);
     child.id.store(id);
     // Taken before the look at the stop: the run's stop either sees this child or is seen here.
-    if (run_is_stopping()) {
+    if (run_stopping()) {
         child.id.store(0);
         platform_halt();
     }
@@ -300,10 +309,7 @@ ProgramEnd platform_stop_program(int32_t id) {
     const bool ended_before =
         child == nullptr || (child->done.load() != 0 && child->halted.load() == 0);
     const uint8_t code = child != nullptr ? child->code : 0;
-    m().clock.stop.store(1);
-    signal_wake(m().clock.moved);
-    signal_wake(m().frames.wake);
-    signal_wake(m().sound.wake);
+    stop_run();
     for (bool any = true; any;) {
         any = false;
         for (Child& c : g_children) {
@@ -329,24 +335,16 @@ int32_t platform_fork_twin() {
 void platform_end_twin(int32_t) {}
 
 void platform_end_program(uint8_t code) {
-    std::fflush(stdout);
     std::fflush(stderr);
     if (g_self != nullptr) {
         g_self->code = code;
-        g_self->done.store(1);
-        futex_wake_all(&g_self->done);
     }
-    pthread_exit(nullptr);
+    end_program_thread(false);
 }
 
 void platform_halt() {
     if (g_self != nullptr) {
-        // A program halted by the run's stop ends its thread; the stop joins it.
-        std::fflush(stdout);
-        g_self->halted.store(1);
-        g_self->done.store(1);
-        futex_wake_all(&g_self->done);
-        pthread_exit(nullptr);
+        end_program_thread(true);  // halted by the run's stop, which joins it
     }
     std::atomic<uint32_t> never{0};
     for (;;) {

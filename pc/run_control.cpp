@@ -12,12 +12,16 @@ namespace {
 constexpr int64_t kMusicCatchUpNs = 2 * kNsPerSecond;
 }  // namespace
 
-void end_run() {
+void stop_run() {
     Machine& mach = m();
     mach.clock.stop.store(1);
     signal_wake(mach.clock.moved);
     signal_wake(mach.frames.wake);
     signal_wake(mach.sound.wake);
+}
+
+void end_run() {
+    stop_run();
     // pcrun ends the programs of the run; this one stops here without touching the machine.
     platform_halt();
 }

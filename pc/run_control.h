@@ -5,7 +5,9 @@
 
 namespace pc {
 
-// Marks the run as over and wakes everyone who waits; pcrun then ends every program.
+// Marks the run as over and wakes everyone who waits, so each program sees it at its next wait.
+void stop_run();
+// The same, from inside a program, which stops here; pcrun then ends every program.
 [[noreturn]] void end_run();
 bool run_stopping();
 // Ends the run once machine time reaches the limit it was started with (if any).

@@ -104,7 +104,6 @@ struct PageHost {
     std::mutex machine_lock;
     std::atomic<uint32_t> seeking{0};
     std::atomic<int32_t> volume{100};
-    std::atomic<uint32_t> paused{0};
     std::atomic<double> last_seek_ms{-1};
     std::string landed;  // "FRAME HASH" of the picture the last seek landed on; asks_lock
     std::string landed_shown;
@@ -137,10 +136,9 @@ void hold_sound(SoundGate& gate, bool held) {
 
 // The picture a replay stands at before it goes on live: what a link to the moment shows.
 void note_landing(PageHost& host) {
-    const pc::FrameRing& ring = pc::m().frames;
-    const int64_t written = ring.written.load();
+    const pc::FrameSlot* newest = pc::newest_frame_slot();
     auto shown = std::make_unique<pc::FrameSlot>();
-    if (written == 0 || !pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown)) {
+    if (newest == nullptr || !pc::read_frame_slot(*newest, *shown)) {
         return;
     }
     char text[48];
@@ -333,7 +331,6 @@ void run_live(PageHost& host) {
         for (const Ask& ask : asks) {
             carry_out(host, ask);
         }
-        host.paused.store(host.transport.paused() ? 1 : 0);
         host.volume.store(host.transport.volume_percent());
         host::journal_taken_keys(host.journal);
         const host::SeekRequest asked = host.transport.take_seek();
@@ -509,13 +506,10 @@ EMSCRIPTEN_KEEPALIVE double korvelta_web_next_frame() {
     if (!machine.owns_lock() || pc::machine() == nullptr) {
         return -1;  // a seek replaces the machine: the picture shown stays
     }
-    const pc::FrameRing& ring = pc::m().frames;
-    const int64_t written = ring.written.load();
-    if (written == 0) {
-        return -1;
-    }
-    const pc::FrameSlot& slot = ring.slots[(written - 1) % pc::kFrameSlots];
-    if (!pc::read_frame_slot(slot, host.frame) || host.frame.number == host.shown) {
+    // A frame shown already is not copied again.
+    const pc::FrameSlot* newest = pc::newest_frame_slot();
+    if (newest == nullptr || newest->number == host.shown ||
+        !pc::read_frame_slot(*newest, host.frame) || host.frame.number == host.shown) {
         return -1;
     }
     host.shown = host.frame.number;
@@ -573,7 +567,7 @@ EMSCRIPTEN_KEEPALIVE void korvelta_web_pause(int paused) {
 EMSCRIPTEN_KEEPALIVE void korvelta_web_step() {
     post_ask({AskKind::step, 0, {}});
 }
-// 1 back, 2 forward (10 s each), 3 the previous part, 4 the next (host::Seek).
+// A host::Seek, by the number korvelta_web_interface gives its name.
 EMSCRIPTEN_KEEPALIVE void korvelta_web_seek(int seek) {
     if (seek > 0 && seek <= static_cast<int>(host::Seek::next_part)) {
         post_ask({AskKind::seek, seek, {}});
@@ -600,9 +594,6 @@ EMSCRIPTEN_KEEPALIVE void korvelta_web_step_volume(int direction) {
 // What the transport stands at, for the page's controls.
 EMSCRIPTEN_KEEPALIVE int korvelta_web_volume() {
     return page().volume.load();
-}
-EMSCRIPTEN_KEEPALIVE int korvelta_web_paused() {
-    return static_cast<int>(page().paused.load());
 }
 EMSCRIPTEN_KEEPALIVE int korvelta_web_seeking() {
     return static_cast<int>(page().seeking.load());

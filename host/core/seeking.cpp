@@ -197,12 +197,10 @@ std::optional<Replayed> carry_out_seek(const SeekRequest& how, int64_t& end_fram
 }
 
 bool replay_differs(const KeyJournal& journal, int64_t frame) {
-    const pc::FrameRing& ring = pc::m().frames;
-    auto shown = std::make_unique<pc::FrameSlot>();
-    const int64_t written = ring.written.load();
+    const pc::FrameSlot* newest = pc::newest_frame_slot();
     const std::optional<uint64_t> live = journal.frame_hash(frame);
-    return frame != 0 && written != 0 && live &&
-           pc::read_frame_slot(ring.slots[(written - 1) % pc::kFrameSlots], *shown) &&
+    auto shown = std::make_unique<pc::FrameSlot>();
+    return frame != 0 && newest != nullptr && live && pc::read_frame_slot(*newest, *shown) &&
            shown->number == frame && frame_hash(*shown) != *live;
 }
 
