@@ -501,6 +501,11 @@
     return link.get('part') || '';
   }
 
+  // The run goes to a start point, in the forms of pcrun --start-at.
+  function goTo(where) {
+    Module.ccall('korvelta_web_go_to', null, ['string'], [where]);
+  }
+
   // The show's parts, found by the module once (a straight run of the show, then back).
   function showParts() {
     parts.hidden = !parts.hidden;
@@ -531,7 +536,7 @@
       item.dataset.frame = String(chapter.frame);
       item.onclick = () => {
         parts.hidden = true;
-        Module.ccall('korvelta_web_go_to', null, ['string'], ['@' + chapter.frame]);
+        goTo('@' + chapter.frame);
       };
       item.addEventListener('mousedown', (e) => e.preventDefault());
       partList.appendChild(item);
@@ -544,9 +549,9 @@
     if (lastShown < 0) {
       return;
     }
-    const url = location.href.replace(/#.*$/, '') + '#frame=' + lastShown;
+    linkAnchor.href = '#frame=' + lastShown;  // the frame shown now, not at the last figures
     if (navigator.clipboard) {
-      navigator.clipboard.writeText(url).then(() => {
+      navigator.clipboard.writeText(linkAnchor.href).then(() => {
         linkAnchor.textContent = 'Copied';
         setTimeout(() => { linkAnchor.textContent = 'Link'; }, 1500);
       }, () => {});
@@ -764,7 +769,7 @@
   window.addEventListener('hashchange', () => {
     const where = startPointOf(location.hash);
     if (runBegun() && where) {
-      Module.ccall('korvelta_web_go_to', null, ['string'], [where]);
+      goTo(where);
     }
   });
   // A hidden tab stands still, and goes on when shown again (unless paused before).

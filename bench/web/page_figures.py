@@ -9,6 +9,7 @@ latency). Once: the time from navigation to the first frame, and the bytes trans
 
 Usage: page_figures.py [SITE_DIR] [SECONDS]   (default build/web/site, 60 s; 0: the visits only)
 """
+import contextlib
 import gzip
 import os
 import statistics
@@ -58,6 +59,19 @@ def transferred(chromium):
     return total, count
 
 
+def wait_for_requests(chromium, timeout_s=30, poll_s=0.05):
+    """Until every request the page sent has finished or failed (as the events say so far)."""
+    def count(*methods):
+        return sum(e.get("method") in methods for e in chromium.events)
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        chromium.evaluate("1")  # takes in the events that came meanwhile
+        if count("Network.requestWillBeSent") == count("Network.loadingFinished",
+                                                       "Network.loadingFailed"):
+            return
+        time.sleep(poll_s)
+
+
 def visits(chromium, url):
     chromium.open("about:blank")
     chromium.call("Network.enable")
@@ -66,8 +80,7 @@ def visits(chromium, url):
     for _ in range(2):
         chromium.call("Page.navigate", url=url + "index.html")
         chromium.wait_for(f"document.body && {DATA}.state === 'ready'", 30)
-        time.sleep(1)
-        chromium.evaluate("1")  # drains the events that came meanwhile
+        wait_for_requests(chromium)
         figures.append(transferred(chromium))
     return figures
 
@@ -105,25 +118,37 @@ def run_once(chromium, url, width, height, busy, seconds):
           flush=True)
 
 
+@contextlib.contextmanager
+def served_site(site, prefix):
+    """The site served with isolation, and a scratch directory under build/web for the
+    browsers' profiles: (url, scratch), both gone afterwards."""
+    scratch = tempfile.mkdtemp(prefix=prefix, dir=os.path.join(root, "build", "web"))
+    served = Served(site, True)
+    try:
+        yield served.url, scratch
+    finally:
+        served.close()
+        os.rmdir(scratch) if os.path.isdir(scratch) and not os.listdir(scratch) else None
+
+
+def site_argument():
+    return sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "web", "site")
+
+
 def main():
-    site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "web", "site")
+    site = site_argument()
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
     raw, packed = sizes(site)
     print(f"page files: {raw / 1e6:.2f} MB, {packed / 1e6:.2f} MB gzip-compressed")
-    scratch = tempfile.mkdtemp(prefix="page-figures-", dir=os.path.join(root, "build", "web"))
-    served = Served(site, True)
-    try:
+    with served_site(site, "page-figures-") as (url, scratch):
         with Chromium(scratch) as chromium:
-            (first_bytes, first_count), (second_bytes, second_count) = visits(chromium, served.url)
+            (first_bytes, first_count), (second_bytes, second_count) = visits(chromium, url)
             print(f"first visit: {first_bytes / 1e6:.3f} MB in {first_count} requests; second: "
                   f"{second_bytes / 1e3:.1f} kB in {second_count} requests", flush=True)
         for width, height in SIZES if seconds > 0 else ():
             for busy in (False, True):
                 with Chromium(scratch) as chromium:
-                    run_once(chromium, served.url, width, height, busy, seconds)
-    finally:
-        served.close()
-        os.rmdir(scratch) if os.path.isdir(scratch) and not os.listdir(scratch) else None
+                    run_once(chromium, url, width, height, busy, seconds)
     return 0
 
 

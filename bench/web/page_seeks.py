@@ -9,7 +9,6 @@ Usage: page_seeks.py [SITE_DIR]   (default build/web/site)
 import os
 import statistics
 import sys
-import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.join(here, "..", "..")
@@ -17,7 +16,7 @@ sys.path.insert(0, os.path.join(root, "tests", "web"))
 sys.path.insert(0, os.path.join(root, "web"))
 
 from chromium_pipe import Chromium  # noqa: E402
-from web_show_test import Served  # noqa: E402
+from page_figures import served_site, site_argument  # noqa: E402
 
 DATA = "document.body.dataset"
 # Frames across the show (its last is about 11090), each visited from the one before.
@@ -45,12 +44,9 @@ def timed(chromium, ask):
 
 
 def main():
-    site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "web", "site")
-    scratch = tempfile.mkdtemp(prefix="page-seeks-", dir=os.path.join(root, "build", "web"))
-    served = Served(site, True)
-    try:
+    with served_site(site_argument(), "page-seeks-") as (url, scratch):
         with Chromium(scratch) as chromium:
-            chromium.open(served.url + "index.html?autostart=1")
+            chromium.open(url + "index.html?autostart=1")
             chromium.wait_for(f"document.body && {DATA}.firstFrameMs", TIMEOUT_S)
             survey = timed(chromium, "Module._korvelta_web_find_chapters()")
             print(f"the parts found (the straight run, then back): {survey:.0f} ms", flush=True)
@@ -67,9 +63,6 @@ def main():
                 landed = chromium.evaluate(f"{DATA}.landed")
                 print(f"{move}: {ms:.0f} ms, to frame {landed.split()[0]}", flush=True)
             print(f"seeks: median {statistics.median(times):.0f} ms, at most {max(times):.0f} ms")
-    finally:
-        served.close()
-        os.rmdir(scratch) if os.path.isdir(scratch) and not os.listdir(scratch) else None
     return 0
 
 
