@@ -283,10 +283,12 @@ ProgramEnd platform_poll_program(int32_t id, bool block) {
     if (!block && child->done.load() == 0) {
         return {};
     }
-    const ProgramEnd end{true, child->halted.load() == 0, child->code};
-    if (reap(*child)) {
-        child->id.store(0);
+    if (!reap(*child)) {
+        return {true, false, 0};  // the run's stop joins it: the run is over, and so is this wait
     }
+    // Read once joined: a child that announced its end may not have set its code before.
+    const ProgramEnd end{true, child->halted.load() == 0, child->code};
+    child->id.store(0);
     return end;
 }
 
